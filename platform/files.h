@@ -1,0 +1,21 @@
+// File-system access by content path. Every path the engine opens goes
+// through resolvePath: '\' becomes '/', and when the exact path is missing
+// each component is matched without regard to ASCII letter case, as on the
+// file system the content was made on.
+#pragma once
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+std::string resolvePath(const std::string& path);
+// fopen on the resolved path. Reading modes fail on anything but a regular file.
+std::FILE* openFile(const std::string& path, const char* mode);
+// True only for a regular file that opens for reading.
+bool isReadableFile(const std::string& path);
+bool isDirectory(const std::string& path);
+// Creates one directory (its parent must exist); true when it exists afterwards.
+bool createDirectory(const std::string& path);
+bool deleteFile(const std::string& path);
+
+}  // namespace platform

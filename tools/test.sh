@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds under the address and undefined-behaviour
+# sanitizers and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh
+JOBS=$(nproc)
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARVENNE_SANITIZE=ON -DMARVENNE_BENCHMARKS=OFF
+cmake --build build-test -j "$JOBS"
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
+ctest --test-dir build-test -j "$JOBS" --output-on-failure --timeout 300
+if [ -x tools/fuzz.sh ]; then bash tools/fuzz.sh; fi
