@@ -30,13 +30,25 @@ public:
 // The backend in use. Until one is installed, a headless system is used, so
 // unit tests need no set-up. Later device interfaces (window, graphics,
 // input, sound) are added here beside the system.
+class Video;         // window and graphics device (platform/video.h)
+class InputDevices;  // keyboard, mouse, game controller, typed text (platform/input_devices.h)
+class SoundDevice;   // sound output (platform/sound_device.h)
+
 struct Backend {
     System* system = nullptr;
+    Video* video = nullptr;
+    InputDevices* input = nullptr;
+    SoundDevice* sound = nullptr;
 };
 
 Backend& backend();
 System& sys();
 // Installs a backend; the caller keeps ownership of its parts.
 void installSystem(System* system);
+// Each gives the installed device, or the headless one when none is installed.
+// Defined beside each interface.
+Video& video();
+InputDevices& inputDevices();
+SoundDevice& soundDevice();
 
 }  // namespace platform

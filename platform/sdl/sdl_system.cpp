@@ -50,6 +50,9 @@ std::string SdlSystem::appDataFolder() { return xdgDataHome(); }
 void installSdlBackend() {
     static SdlSystem system;
     installSystem(&system);
+    installSdlVideo();
+    installSdlInput();
+    installSdlSound();
 }
 
 }  // namespace platform

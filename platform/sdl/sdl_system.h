@@ -18,5 +18,9 @@ public:
 
 // Installs the desktop backend's parts into platform::backend().
 void installSdlBackend();
+// The parts, each defined beside its device.
+void installSdlVideo();
+void installSdlInput();
+void installSdlSound();
 
 }  // namespace platform

@@ -1,0 +1,4 @@
+#include "platform/sdl/sdl_system.h"
+namespace platform {
+void installSdlSound() {}
+}

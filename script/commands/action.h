@@ -1,0 +1,46 @@
+// The two halves of every script command: the parameter record read once from
+// content (ActionData<Name>) and the running instance created from it each
+// time the command is reached (Action<Name>).
+#pragma once
+#include <cstdint>
+
+#include "services/core/lifetime.h"
+
+class Script;
+class FileStream;
+
+enum ActionRunCode : int32_t {
+    kRunDone = 0,        // finished; the runner deletes the action
+    kRunHandedOver = 1,  // the action now belongs to an update list, a movement slot or the game's processes
+    kRunPending = 2,     // stays in the running list; later commands go on now
+    kRunBlocking = 3,    // stays in the running list; later commands wait behind it
+    kRunAbortList = 4,   // the rest of the command list is dropped
+};
+
+class Action;
+
+class ActionData {
+public:
+    virtual ~ActionData() = default;
+    virtual ActionData* clone() const { return new ActionData(); }
+    // A new running instance bound to this record and to the other object of the
+    // running handler (may be null).
+    virtual Action* createAction(Script* other) const { return nullptr; }
+    // The command's opcode (0..138); -1 for the bare base.
+    virtual int32_t opcode() const { return -1; }
+};
+
+class Action : public Tracked {
+public:
+    virtual ~Action() = default;
+    virtual ActionRunCode execute(Script* self) { return kRunDone; }
+    // false: remove and delete.
+    virtual bool update() { return false; }
+    virtual void render() {}
+
+    int32_t kind = -1;
+};
+
+// Reads one command record (i32 opcode, then its operands). An opcode outside
+// 0..138 is fatal: "Can't create action with index[%d]!".
+ActionData* readActionData(FileStream& stream);
