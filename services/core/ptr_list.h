@@ -31,6 +31,7 @@ struct PtrList {
         pushBack(value);
         return true;
     }
+    // An absent existing value (a caller error) appends at the tail.
     Node* insertAfter(T* existing, T* value) {
         Node* at = findNode(existing);
         if (!at) return pushBack(value);
@@ -82,6 +83,8 @@ struct PtrList {
         return next;
     }
     // Unlinks before deleting, so a destructor that touches this list is safe.
+    // A destructor that removes the following node makes the answer stale;
+    // deleteAll does not depend on it.
     Node* eraseNode(Node* n) {
         T* value = n->value;
         Node* next = unlinkNode(n);
@@ -115,7 +118,7 @@ struct PtrArray {
     int32_t growStep = 8;
     T** slots = nullptr;
 
-    explicit PtrArray(int32_t initialCapacity = 1) : capacity(initialCapacity) {
+    explicit PtrArray(int32_t initialCapacity = 1) : capacity(initialCapacity > 0 ? initialCapacity : 0) {
         slots = new T*[capacity > 0 ? capacity : 1]();
     }
     ~PtrArray() { delete[] slots; }
@@ -126,7 +129,9 @@ struct PtrArray {
         if (count >= capacity) grow(growStep, true);
         slots[count++] = value;
     }
+    // Adds n null slots at the end (atEnd) or at the front; count is unchanged.
     void grow(int32_t n, bool atEnd) {
+        if (n <= 0) return;
         T** fresh = new T*[capacity + n > 0 ? capacity + n : 1]();
         for (int32_t i = 0; i < capacity; ++i) fresh[atEnd ? i : i + n] = slots[i];
         delete[] slots;
@@ -134,7 +139,15 @@ struct PtrArray {
         capacity += n;
     }
     T* at(int32_t i) const { return i >= 0 && i < count ? slots[i] : nullptr; }
+    // Deletes every non-null slot over the whole capacity (used right before
+    // the array itself goes). Each slot is cleared before its value is
+    // deleted, so a destructor that looks at the array sees no freed value and
+    // a second call deletes nothing twice.
     void deleteAll() {
-        for (int32_t i = 0; i < capacity; ++i) delete slots[i];
+        for (int32_t i = 0; i < capacity; ++i) {
+            T* value = slots[i];
+            slots[i] = nullptr;
+            delete value;
+        }
     }
 };
