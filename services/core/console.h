@@ -22,17 +22,28 @@ public:
     Console();
     virtual ~Console();
 
-    void log(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void logGlobal(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    [[noreturn]] void fatal(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // log, logGlobal and fatal keep no state of their own, so they are static:
+    // `gConsole->fatal(...)` works before the console exists and after it is
+    // gone (a fatal error can come from anywhere).
+    //
+    // Console.txt: one line of at most 127 characters and CR LF; nothing while
+    // its path is unknown.
+    static void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    // Log.txt in the working directory: at most 63 characters, no line end.
+    static void logGlobal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    // "Error: " + text in Console.txt, the "SHUTDOWN ERROR" box, exit status 1.
+    // No teardown, no events.
+    [[noreturn]] static void fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    // A positioned debug line of at most 255 characters.
     void print(int x, int y, const char* format, ...) __attribute__((format(printf, 4, 5)));
+    // Appends the waiting error lines to this run's LogError_NNN.txt and empties them.
     void writeErrorLog();
     void addErrorLine(const char* text);
 
     Font* debugFont = nullptr;
     PtrList<ConsoleVar> screenLines{};
     PtrList<ConsoleErrorLine> errorLines{};
-    char* errorLogName = nullptr;
+    char* errorLogName = nullptr;               // 256 bytes once chosen
 };
 
 extern Console* gConsole;
