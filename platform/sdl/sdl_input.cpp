@@ -1,4 +1,251 @@
+// Keyboard, mouse and the first game controller through SDL2. The keyboard is
+// read as SDL's key state translated to the engine's key codes; pointer
+// motion, typed text and exposure come from the event queue, which the video
+// backend pumps and hands to this listener.
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/input_devices.h"
+#include "platform/keycodes.h"
+#include "platform/sdl/sdl_events.h"
+#include "platform/sdl/sdl_keymap.h"
 #include "platform/sdl/sdl_system.h"
+
 namespace platform {
-void installSdlInput() {}
+
+namespace {
+
+void appendUtf8(std::u16string& out, const char* s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s);
+    while (*p) {
+        uint32_t cp = *p;
+        int extra = cp < 0x80 ? 0 : (cp & 0xE0) == 0xC0 ? 1 : (cp & 0xF0) == 0xE0 ? 2 : (cp & 0xF8) == 0xF0 ? 3 : -1;
+        if (extra < 0) {
+            ++p;
+            continue;
+        }
+        cp = extra == 0 ? cp : extra == 1 ? (cp & 0x1F) : extra == 2 ? (cp & 0x0F) : (cp & 0x07);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[k] & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (p[k] & 0x3F);
+        }
+        if (!ok) {
+            ++p;
+            continue;
+        }
+        p += extra + 1;
+        if (cp >= 0x10000 && cp <= 0x10FFFF) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
 }
+
+// -32768..32767 to -2..2 with a 1 % dead zone.
+int32_t axisValue(Sint16 raw) {
+    double n = raw / 32767.0;
+    if (n < -1.0) n = -1.0;
+    if (std::fabs(n) < 0.01) return 0;
+    return static_cast<int32_t>(std::lround(n * 2.0));
+}
+
+uint32_t hatValue(Uint8 hat) {
+    switch (hat) {
+        case SDL_HAT_UP: return 0;
+        case SDL_HAT_RIGHTUP: return 4500;
+        case SDL_HAT_RIGHT: return 9000;
+        case SDL_HAT_RIGHTDOWN: return 13500;
+        case SDL_HAT_DOWN: return 18000;
+        case SDL_HAT_LEFTDOWN: return 22500;
+        case SDL_HAT_LEFT: return 27000;
+        case SDL_HAT_LEFTUP: return 31500;
+        default: return 0xFFFFFFFFu;
+    }
+}
+
+class SdlInput : public InputDevices {
+public:
+    bool openKeyboard() override {
+        keyboard_ = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+        if (keyboard_) SDL_StartTextInput();
+        return keyboard_;
+    }
+
+    bool openMouse() override {
+        mouse_ = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+        return mouse_;
+    }
+
+    bool openJoystick() override {
+        if (!joystickSystem_) {
+            if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
+            joystickSystem_ = true;
+        }
+        int count = SDL_NumJoysticks();
+        for (int i = 0; i < count && !joystick_; ++i) joystick_ = SDL_JoystickOpen(i);
+        return joystick_ != nullptr;
+    }
+
+    void closeDevices() override {
+        if (joystick_) SDL_JoystickClose(joystick_);
+        joystick_ = nullptr;
+        if (joystickSystem_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        joystickSystem_ = false;
+        keyboard_ = mouse_ = false;
+    }
+
+    bool readKeyboard(uint8_t keys[256]) override {
+        std::memset(keys, 0, 256);
+        if (!keyboard_ || !SDL_GetKeyboardFocus()) return false;
+        int count = 0;
+        const Uint8* state = SDL_GetKeyboardState(&count);
+        for (int sc = 0; sc < count; ++sc) {
+            if (!state[sc]) continue;
+            if (uint8_t code = keyCodeOfScancode(sc)) keys[code] = kDownBit;
+        }
+        return true;
+    }
+
+    bool readMouse(MouseState& state) override {
+        if (!mouse_) return false;
+        Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+        state.x = motionX_;
+        state.y = motionY_;
+        state.z = wheel_;
+        motionX_ = motionY_ = wheel_ = 0;
+        state.buttons[0] = (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) ? kDownBit : 0;
+        state.buttons[1] = (buttons & SDL_BUTTON(SDL_BUTTON_RIGHT)) ? kDownBit : 0;
+        state.buttons[2] = (buttons & SDL_BUTTON(SDL_BUTTON_MIDDLE)) ? kDownBit : 0;
+        state.buttons[3] = (buttons & SDL_BUTTON(SDL_BUTTON_X1)) ? kDownBit : 0;
+        return true;
+    }
+
+    bool readJoystick(JoystickState& state) override {
+        if (!joystick_ || !SDL_JoystickGetAttached(joystick_)) return false;
+        SDL_JoystickUpdate();
+        int axes = SDL_JoystickNumAxes(joystick_);
+        int32_t* slots[6] = {&state.x, &state.y, &state.z, &state.rx, &state.ry, &state.rz};
+        for (int i = 0; i < 6 && i < axes; ++i) *slots[i] = axisValue(SDL_JoystickGetAxis(joystick_, i));
+        int buttons = SDL_JoystickNumButtons(joystick_);
+        for (int i = 0; i < 32 && i < buttons; ++i)
+            state.buttons[i] = SDL_JoystickGetButton(joystick_, i) ? kDownBit : 0;
+        int hats = SDL_JoystickNumHats(joystick_);
+        for (int i = 0; i < 4 && i < hats; ++i) state.pov[i] = hatValue(SDL_JoystickGetHat(joystick_, i));
+        return true;
+    }
+
+    bool takePointerMotion(int32_t& clientX, int32_t& clientY) override {
+        if (!moved_) return false;
+        moved_ = false;
+        clientX = pointerX_;
+        clientY = pointerY_;
+        return true;
+    }
+
+    std::u16string takeTypedText() override {
+        std::u16string out;
+        out.swap(typed_);
+        return out;
+    }
+
+    bool takeWindowExposed() override {
+        bool was = exposed_;
+        exposed_ = false;
+        return was;
+    }
+
+    bool pointerInsideWindow() override { return SDL_GetMouseFocus() != nullptr; }
+
+    void warpPointer(int32_t clientX, int32_t clientY) override {
+        SDL_Window* window = windowId_ ? SDL_GetWindowFromID(windowId_) : nullptr;
+        if (!window) window = SDL_GetKeyboardFocus();
+        if (!window) window = SDL_GetMouseFocus();
+        if (!window) return;
+        // The motion the warp itself reports is not the player's.
+        warpEcho_ = true;
+        warpX_ = clientX;
+        warpY_ = clientY;
+        SDL_WarpMouseInWindow(window, clientX, clientY);
+    }
+
+    bool systemCursorVisible() override { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+
+    void setSystemCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_MOUSEMOTION:
+                windowId_ = e.motion.windowID;
+                motionX_ += e.motion.xrel;
+                motionY_ += e.motion.yrel;
+                if (warpEcho_ && e.motion.x == warpX_ && e.motion.y == warpY_) {
+                    warpEcho_ = false;
+                    break;
+                }
+                warpEcho_ = false;
+                moved_ = true;
+                pointerX_ = e.motion.x;
+                pointerY_ = e.motion.y;
+                break;
+            case SDL_MOUSEWHEEL:
+                wheel_ += e.wheel.y;
+                break;
+            case SDL_TEXTINPUT:
+                windowId_ = e.text.windowID;
+                appendUtf8(typed_, e.text.text);
+                break;
+            case SDL_KEYDOWN:
+                windowId_ = e.key.windowID;
+                if (char16_t unit = editingKeyUnit(keyCodeOfScancode(e.key.keysym.scancode))) typed_.push_back(unit);
+                break;
+            case SDL_WINDOWEVENT:
+                windowId_ = e.window.windowID;
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    exposed_ = true;
+                break;
+            default:
+                break;
+        }
+    }
+
+private:
+    bool keyboard_ = false;
+    bool mouse_ = false;
+    bool joystickSystem_ = false;
+    SDL_Joystick* joystick_ = nullptr;
+    Uint32 windowId_ = 0;
+    bool moved_ = false;
+    int32_t pointerX_ = 0, pointerY_ = 0;
+    int32_t motionX_ = 0, motionY_ = 0, wheel_ = 0;
+    bool warpEcho_ = false;
+    int32_t warpX_ = 0, warpY_ = 0;
+    std::u16string typed_;
+    bool exposed_ = false;
+};
+
+SdlInput& sdlInput() {
+    static SdlInput* instance = new SdlInput();  // never destroyed: used up to exit
+    return *instance;
+}
+
+void onSdlEvent(const SDL_Event& event) { sdlInput().handle(event); }
+
+}  // namespace
+
+void installSdlInput() {
+    installInputDevices(&sdlInput());
+    setSdlEventListener(&onSdlEvent);
+}
+
+}  // namespace platform

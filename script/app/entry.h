@@ -1,4 +1,30 @@
-#pragma once
 // The engine's entry point, shared by the desktop and the headless executables
-// once each has installed its backend.
-int marvenneMain();
+// once each has installed its backend. It reads no command line, environment
+// variable or configuration file of its own.
+//
+// Order: refuse a second copy; create gConsole, gData, gAudio, gGame,
+// gWindow, gInput, gCursor; Data::load; Game::init ("onInit" runs before the
+// window exists); Window::init, Audio::init, Input::init; Game::run; delete
+// in the reverse order ("onClose" fires when the game goes, after the cursor,
+// input and window); free what was retired. The answer is 0.
+#pragma once
+#include <cstdint>
+
+// What the headless runner adds around the same engine. Every hook may be null.
+struct ShellHooks {
+    // Once the single-instance test has passed, before anything is created.
+    void (*started)() = nullptr;
+    // At the start of every turn of the main loop (turns count from 1),
+    // before the messages are taken.
+    void (*beforeTurn)(int64_t turn) = nullptr;
+    // At the end of every turn, after the update and render and after
+    // retired things have been freed.
+    void (*afterTurn)(int64_t turn) = nullptr;
+    // After the teardown, right before the entry point answers.
+    void (*finished)() = nullptr;
+};
+
+// The hooks of the running shell; null for the desktop executable.
+extern const ShellHooks* gShellHooks;
+
+int marvenneMain(const ShellHooks* hooks = nullptr);

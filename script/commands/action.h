@@ -1,8 +1,12 @@
 // The two halves of every script command: the parameter record read once from
 // content (ActionData<Name>) and the running instance created from it each
 // time the command is reached (Action<Name>).
+//
+// The 139 records are CommandRecords (command_record.h) laid out by the one
+// command table (command_table.h); their classes are in records/*.h.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "services/core/lifetime.h"
 
@@ -38,9 +42,20 @@ public:
     virtual bool update() { return false; }
     virtual void render() {}
 
+    // Set from the command table by createAction: the tag by which process
+    // lookups, SetTimer and RemoveUpdate find instances; -1 for the rest.
     int32_t kind = -1;
+
+    // Set by the script runners (script/runtime/action_lifetime.h): keeps the
+    // handler group that owns this action's record alive while the action
+    // exists, and tags the actions that one list left queued together in a
+    // running list (0: none).
+    std::shared_ptr<const void> recordHold;
+    uint32_t queueBatch = 0;
 };
 
-// Reads one command record (i32 opcode, then its operands). An opcode outside
-// 0..138 is fatal: "Can't create action with index[%d]!".
+// Reads one command record (i32 opcode, then its operands); the caller owns
+// it. An opcode outside 0..138 is fatal: "Can't create action with index[%d]!";
+// so are list counts the stream cannot hold, a record cut short and command
+// lists nested deeper than kMaxCommandNesting.
 ActionData* readActionData(FileStream& stream);

@@ -1,0 +1,280 @@
+#include "platform/headless/headless_input.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/keycodes.h"
+
+namespace platform {
+
+namespace {
+
+// UTF-8 to UTF-16 units; a malformed sequence becomes U+FFFD.
+std::u16string utf8ToUnits(const std::string& s) {
+    std::u16string out;
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        uint32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1Fu) : extra == 2 ? (c & 0x0Fu) : (c & 0x07u);
+        bool ok = extra >= 0 && i + static_cast<size_t>(extra) < s.size();
+        for (int k = 1; ok && k <= extra; ++k) {
+            unsigned char d = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((d & 0xC0) != 0x80) ok = false;
+            else cp = (cp << 6) | (d & 0x3Fu);
+        }
+        if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        i += static_cast<size_t>(extra) + 1;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+bool parseNumber(const std::string& word, long& value) {
+    if (word.empty()) return false;
+    const char* text = word.c_str();
+    bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
+    char* end = nullptr;
+    value = std::strtol(text, &end, hex ? 16 : 10);
+    return end && *end == '\0';
+}
+
+bool parseUpDown(const std::string& word, bool& down) {
+    if (word == "down") down = true;
+    else if (word == "up") down = false;
+    else return false;
+    return true;
+}
+
+bool fail(std::string* error, const std::string& message) {
+    if (error) *error = message;
+    return false;
+}
+
+void setBit(uint8_t& slot, bool down) { slot = down ? kDownBit : 0; }
+
+}  // namespace
+
+bool HeadlessInput::addLine(const std::string& rawLine, std::string* error) {
+    std::string line = rawLine;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') return true;
+
+    std::istringstream in(line);
+    std::string frameWord, kind;
+    in >> frameWord >> kind;
+    long frame = 0;
+    if (!parseNumber(frameWord, frame) || frame < 0) return fail(error, "bad frame number: " + line);
+
+    HeadlessInputEvent event;
+    event.frame = static_cast<int>(frame);
+    std::string w1, w2, w3;
+    long n1 = 0, n2 = 0;
+    if (kind == "key") {
+        in >> w1 >> w2;
+        if (!parseNumber(w1, n1) || n1 < 0 || n1 > 255 || !parseUpDown(w2, event.down))
+            return fail(error, "expected: FRAME key CODE down|up: " + line);
+        event.kind = HeadlessInputEvent::Kind::Key;
+        event.a = static_cast<int32_t>(n1);
+    } else if (kind == "mouse") {
+        in >> w1 >> w2;
+        if (!parseNumber(w1, n1) || !parseNumber(w2, n2)) return fail(error, "expected: FRAME mouse X Y: " + line);
+        event.kind = HeadlessInputEvent::Kind::Mouse;
+        event.a = static_cast<int32_t>(n1);
+        event.b = static_cast<int32_t>(n2);
+    } else if (kind == "button") {
+        in >> w1 >> w2;
+        if (!parseNumber(w1, n1) || n1 < 0 || n1 > 3 || !parseUpDown(w2, event.down))
+            return fail(error, "expected: FRAME button 0..3 down|up: " + line);
+        event.kind = HeadlessInputEvent::Kind::Button;
+        event.a = static_cast<int32_t>(n1);
+    } else if (kind == "text") {
+        // Everything after the single space that follows "text".
+        size_t at = line.find("text", first + frameWord.size());
+        std::string rest = at + 4 < line.size() ? line.substr(at + 5) : std::string();
+        event.kind = HeadlessInputEvent::Kind::Text;
+        event.text = utf8ToUnits(rest);
+    } else if (kind == "joy") {
+        in >> w1 >> w2 >> w3;
+        if (w1 == "button") {
+            if (!parseNumber(w2, n1) || n1 < 0 || n1 > 31 || !parseUpDown(w3, event.down))
+                return fail(error, "expected: FRAME joy button 0..31 down|up: " + line);
+            event.kind = HeadlessInputEvent::Kind::JoyButton;
+            event.a = static_cast<int32_t>(n1);
+        } else if (w1 == "axis") {
+            if (!parseNumber(w2, n1) || !parseNumber(w3, n2)) return fail(error, "expected: FRAME joy axis X Y: " + line);
+            event.kind = HeadlessInputEvent::Kind::JoyAxis;
+            event.a = static_cast<int32_t>(std::clamp<long>(n1, kJoystickAxisMin, kJoystickAxisMax));
+            event.b = static_cast<int32_t>(std::clamp<long>(n2, kJoystickAxisMin, kJoystickAxisMax));
+        } else {
+            return fail(error, "expected: FRAME joy button|axis ...: " + line);
+        }
+        joystickAttached = true;
+    } else {
+        return fail(error, "unknown input event: " + line);
+    }
+    addEvent(event);
+    return true;
+}
+
+bool HeadlessInput::addTimeline(const std::string& text, std::string* error) {
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::string message;
+        if (!addLine(line, &message)) return fail(error, "line " + std::to_string(number) + ": " + message);
+    }
+    return true;
+}
+
+bool HeadlessInput::loadTimelineFile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail(error, "cannot open input timeline " + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return addTimeline(text.str(), error);
+}
+
+void HeadlessInput::addEvent(const HeadlessInputEvent& event) { timeline_.push_back(event); }
+
+void HeadlessInput::reset() { *this = HeadlessInput(); }
+
+void HeadlessInput::setKey(uint8_t code, bool down) {
+    bool wasDown = keys_[code] & kDownBit;
+    setBit(keys_[code], down);
+    if (down && !wasDown) {
+        if (char16_t unit = editingKeyUnit(code)) typed_.push_back(unit);
+    }
+}
+
+void HeadlessInput::setMouseButton(int button, bool down) {
+    if (button >= 0 && button < 4) setBit(buttons_[button], down);
+}
+
+void HeadlessInput::movePointer(int32_t clientX, int32_t clientY) {
+    motionX_ += clientX - pointerX_;
+    motionY_ += clientY - pointerY_;
+    pointerX_ = clientX;
+    pointerY_ = clientY;
+    moved_ = true;
+}
+
+void HeadlessInput::type(const std::u16string& units) { typed_ += units; }
+
+void HeadlessInput::setJoystickButton(int button, bool down) {
+    if (button >= 0 && button < 32) setBit(joystick_.buttons[button], down);
+}
+
+void HeadlessInput::setJoystickAxes(int32_t x, int32_t y) {
+    joystick_.x = std::clamp(x, kJoystickAxisMin, kJoystickAxisMax);
+    joystick_.y = std::clamp(y, kJoystickAxisMin, kJoystickAxisMax);
+}
+
+void HeadlessInput::apply(const HeadlessInputEvent& e) {
+    using K = HeadlessInputEvent::Kind;
+    switch (e.kind) {
+        case K::Key: setKey(static_cast<uint8_t>(e.a), e.down); break;
+        case K::Mouse: movePointer(e.a, e.b); break;
+        case K::Button: setMouseButton(e.a, e.down); break;
+        case K::Text: type(e.text); break;
+        case K::JoyButton: setJoystickButton(e.a, e.down); break;
+        case K::JoyAxis: setJoystickAxes(e.a, e.b); break;
+    }
+}
+
+bool HeadlessInput::openKeyboard() { return keyboardOpen = keyboardAttached; }
+bool HeadlessInput::openMouse() { return mouseOpen = mouseAttached; }
+bool HeadlessInput::openJoystick() { return joystickOpen = joystickAttached; }
+
+void HeadlessInput::closeDevices() { keyboardOpen = mouseOpen = joystickOpen = false; }
+
+void HeadlessInput::beginFrame() {
+    ++frame_;
+    // Events of this frame (and any added late for an earlier one), in the order given.
+    std::vector<HeadlessInputEvent> later;
+    for (const HeadlessInputEvent& e : timeline_) {
+        if (e.frame <= frame_) apply(e);
+        else later.push_back(e);
+    }
+    timeline_.swap(later);
+}
+
+bool HeadlessInput::readKeyboard(uint8_t keys[256]) {
+    if (!keyboardOpen || failReads) return false;
+    std::memcpy(keys, keys_, 256);
+    return true;
+}
+
+bool HeadlessInput::readMouse(MouseState& state) {
+    if (!mouseOpen || failReads) return false;
+    state.x = motionX_;
+    state.y = motionY_;
+    state.z = 0;
+    std::memcpy(state.buttons, buttons_, sizeof(buttons_));
+    motionX_ = motionY_ = 0;
+    return true;
+}
+
+bool HeadlessInput::readJoystick(JoystickState& state) {
+    if (!joystickOpen || failReads) return false;
+    state = joystick_;
+    return true;
+}
+
+bool HeadlessInput::takePointerMotion(int32_t& clientX, int32_t& clientY) {
+    if (!moved_) return false;
+    moved_ = false;
+    clientX = pointerX_;
+    clientY = pointerY_;
+    return true;
+}
+
+std::u16string HeadlessInput::takeTypedText() {
+    std::u16string out;
+    out.swap(typed_);
+    return out;
+}
+
+bool HeadlessInput::takeWindowExposed() {
+    bool was = exposed_;
+    exposed_ = false;
+    return was;
+}
+
+void HeadlessInput::warpPointer(int32_t clientX, int32_t clientY) {
+    ++warpCount;
+    lastWarpX = clientX;
+    lastWarpY = clientY;
+    // The system pointer is there now; the warp reports no motion of its own.
+    pointerX_ = clientX;
+    pointerY_ = clientY;
+}
+
+void HeadlessInput::setSystemCursorVisible(bool visible) {
+    if (visible) ++cursorShowCalls;
+    else ++cursorHideCalls;
+    cursorVisible = visible;
+}
+
+HeadlessInput& headlessInput() {
+    static HeadlessInput* instance = new HeadlessInput();  // never destroyed: used up to exit
+    return *instance;
+}
+
+}  // namespace platform

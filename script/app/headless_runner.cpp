@@ -1,0 +1,249 @@
+#include "script/app/headless_runner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/headless/headless_input.h"
+#include "platform/headless/headless_sound.h"
+#include "platform/headless/headless_system.h"
+#include "platform/headless/headless_video.h"
+#include "script/app/entry.h"
+#include "script/app/game.h"
+
+namespace {
+
+using platform::VideoEventKind;
+
+struct TimedWindowEvent {
+    long long turn = 0;
+    VideoEventKind kind = VideoEventKind::QuitRequest;
+};
+
+struct RunState {
+    HeadlessOptions options;
+    int64_t ticksPerTurn = 0;
+    std::vector<TimedWindowEvent> windowEvents;  // in file order
+    std::FILE* frames = nullptr;
+    std::FILE* sound = nullptr;
+    std::FILE* messages = nullptr;
+    size_t soundCallsWritten = 0;
+    int lastPresentCount = 0;
+    long long turn = 0;
+};
+
+RunState& state() {
+    static RunState* s = new RunState();  // used up to exit, also on the fatal path
+    return *s;
+}
+
+std::FILE* openRecord(const char* name) {
+    std::string path = state().options.recordDir + "/" + name;
+    return std::fopen(path.c_str(), "wb");
+}
+
+void writeSoundCalls(const std::string& label) {
+    RunState& s = state();
+    const std::vector<platform::SoundCall>& calls = platform::headlessSound().calls;
+    if (s.sound) {
+        for (size_t i = s.soundCallsWritten; i < calls.size(); ++i)
+            std::fprintf(s.sound, "%s %s\n", label.c_str(), platform::describeSoundCall(calls[i]).c_str());
+        std::fflush(s.sound);
+    }
+    s.soundCallsWritten = calls.size();
+}
+
+void closeRecords() {
+    RunState& s = state();
+    for (std::FILE** f : {&s.frames, &s.sound, &s.messages}) {
+        if (*f) std::fclose(*f);
+        *f = nullptr;
+    }
+    platform::headlessSound().finishMix();
+}
+
+// The system services of the headless backend, with message boxes recorded
+// as they are shown and the records completed before a fatal exit.
+class RecordingSystem : public platform::System {
+public:
+    int64_t counter() override { return inner().counter(); }
+    int64_t counterFrequency() override { return inner().counterFrequency(); }
+    void sleepMs(int milliseconds) override { inner().sleepMs(milliseconds); }
+    void pinToFirstProcessor() override { inner().pinToFirstProcessor(); }
+    void messageBox(const std::string& title, const std::string& text, platform::MessageIcon icon) override {
+        if (std::FILE* f = state().messages) {
+            std::fprintf(f, "[%s] %s\n", title.c_str(), text.c_str());
+            std::fflush(f);
+        }
+        inner().messageBox(title, text, icon);
+    }
+    [[noreturn]] void exitProcess(int code) override {
+        writeSoundCalls(std::to_string(state().turn));
+        closeRecords();
+        inner().exitProcess(code);
+        std::_Exit(code);  // not reached
+    }
+    std::string appDataFolder() override { return inner().appDataFolder(); }
+
+private:
+    static platform::HeadlessSystem& inner() { return platform::headlessSystem(); }
+};
+
+RecordingSystem& recordingSystem() {
+    static RecordingSystem* s = new RecordingSystem();
+    return *s;
+}
+
+std::string trimmed(const std::string& line) {
+    std::string out = line;
+    while (!out.empty() && (out.back() == '\r' || out.back() == '\n' || out.back() == ' ' || out.back() == '\t'))
+        out.pop_back();
+    size_t first = out.find_first_not_of(" \t");
+    return first == std::string::npos ? "" : out.substr(first);
+}
+
+// A window line of the timeline: true when the line is one (ok tells whether
+// it was well formed).
+bool readWindowLine(const std::string& line, TimedWindowEvent& event, bool& ok) {
+    std::istringstream in(line);
+    std::string frameWord, kind, detail, extra;
+    in >> frameWord >> kind;
+    if (kind != "quit" && kind != "altf4" && kind != "focus") return false;
+    in >> detail >> extra;
+    ok = false;
+    char* end = nullptr;
+    long long turn = std::strtoll(frameWord.c_str(), &end, 10);
+    if (frameWord.empty() || !end || *end != '\0' || turn < 0 || !extra.empty()) return true;
+    event.turn = turn;
+    if (kind == "quit" && detail.empty()) event.kind = VideoEventKind::QuitRequest;
+    else if (kind == "altf4" && detail.empty()) event.kind = VideoEventKind::AltF4;
+    else if (kind == "focus" && detail == "lost") event.kind = VideoEventKind::FocusLost;
+    else if (kind == "focus" && detail == "gained") event.kind = VideoEventKind::FocusGained;
+    else return true;
+    ok = true;
+    return true;
+}
+
+bool loadTimeline(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the events file: " + path;
+        return false;
+    }
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        std::string line = trimmed(raw);
+        if (line.empty() || line[0] == '#') continue;
+        TimedWindowEvent event;
+        bool ok = true;
+        if (readWindowLine(line, event, ok)) {
+            if (!ok) {
+                error = path + ":" + std::to_string(number) + ": malformed window event: " + line;
+                return false;
+            }
+            state().windowEvents.push_back(event);
+            continue;
+        }
+        std::string inputError;
+        if (!platform::headlessInput().addLine(line, &inputError)) {
+            error = path + ":" + std::to_string(number) + ": " + inputError;
+            return false;
+        }
+    }
+    return true;
+}
+
+void onStarted() {
+    RunState& s = state();
+    if (s.options.recordDir.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(s.options.recordDir, ec);
+    s.frames = openRecord("frames.txt");
+    s.sound = openRecord("sound.txt");
+    s.messages = openRecord("messages.txt");
+    platform::headlessSound().startMix(s.options.recordDir + "/mix.wav");
+}
+
+void onBeforeTurn(int64_t turn) {
+    RunState& s = state();
+    s.turn = turn;
+    if (turn == 1) writeSoundCalls("0");
+    if (s.options.frames >= 0 && turn > s.options.frames && gGame) {
+        gGame->running = false;  // --frames 0: start-up and shutdown only
+        return;
+    }
+    platform::headlessSystem().advanceTicks(s.ticksPerTurn);
+    for (const TimedWindowEvent& e : s.windowEvents)
+        if (e.turn == turn || (turn == 1 && e.turn == 0)) platform::headlessVideo().postEvent(e.kind);
+}
+
+void onAfterTurn(int64_t turn) {
+    RunState& s = state();
+    platform::HeadlessVideo& video = platform::headlessVideo();
+    if (s.frames && video.presentCount != s.lastPresentCount) {
+        std::string text = describeHeadlessFrame(turn);
+        std::fwrite(text.data(), 1, text.size(), s.frames);
+        std::fflush(s.frames);
+    }
+    s.lastPresentCount = video.presentCount;
+    writeSoundCalls(std::to_string(turn));
+    if (s.options.frames >= 0 && turn >= s.options.frames && gGame) gGame->running = false;
+}
+
+void onFinished() {
+    writeSoundCalls("end");
+    closeRecords();
+}
+
+const char* blendName(platform::BlendMode mode) {
+    return mode == platform::BlendMode::Additive ? "additive" : "normal";
+}
+
+}  // namespace
+
+std::string describeHeadlessFrame(long long turn) {
+    std::string out = "frame " + std::to_string(turn) + "\n";
+    char line[512];
+    for (const platform::RecordedOp& op : platform::headlessVideo().presentedOps()) {
+        if (!op.isDraw) {
+            const platform::RecordedClear& c = op.clear;
+            if (c.whole) std::snprintf(line, sizeof line, "clear %08x\n", c.color);
+            else std::snprintf(line, sizeof line, "clear %d %d %d %d %08x\n", c.x0, c.y0, c.x1, c.y1, c.color);
+        } else {
+            const platform::RecordedDraw& d = op.draw;
+            std::snprintf(line, sizeof line, "quad %u %d %s %08x %g,%g %g,%g %g,%g %g,%g\n", d.texture, d.frame,
+                          blendName(d.blend), d.color, d.x[0], d.y[0], d.x[1], d.y[1], d.x[2], d.y[2], d.x[3],
+                          d.y[3]);
+        }
+        out += line;
+    }
+    return out;
+}
+
+bool prepareHeadlessRun(const HeadlessOptions& options, std::string& error) {
+    RunState& s = state();
+    s.options = options;
+    s.ticksPerTurn = static_cast<int64_t>(
+        std::llround(options.frameMs * static_cast<double>(platform::HeadlessSystem::kFrequency) / 1000.0));
+    platform::installSystem(&recordingSystem());
+    if (!options.eventsFile.empty() && !loadTimeline(options.eventsFile, error)) return false;
+    return true;
+}
+
+const ShellHooks* headlessShellHooks() {
+    static ShellHooks hooks = [] {
+        ShellHooks h;
+        h.started = &onStarted;
+        h.beforeTurn = &onBeforeTurn;
+        h.afterTurn = &onAfterTurn;
+        h.finished = &onFinished;
+        return h;
+    }();
+    return &hooks;
+}

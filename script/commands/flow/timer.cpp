@@ -1,0 +1,101 @@
+#include "script/commands/flow/timer.h"
+
+#include <cmath>
+
+#include "script/app/game.h"
+#include "script/runtime/registers.h"
+#include "script/runtime/script.h"
+#include "script/runtime/values.h"
+#include "script/runtime/var.h"
+#include "services/core/text.h"
+
+namespace {
+
+// Float to integer toward zero, saturating instead of overflowing.
+int32_t truncToInt(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0f) return INT32_MAX;
+    if (v <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+float millis(int32_t n) { return static_cast<float>(n) * 0.001f; }
+
+// The number as text into the scratch register, then into the variable or
+// register the token names.
+void reportNumber(int32_t n, const char* target, Script* self, Script* other) {
+    char text[kRegisterTextSize];
+    copyTextBounded(text, setValueRegisterInt(kScratchSlot, n), sizeof text);
+    assignValue(target, text, self, other);
+}
+
+}  // namespace
+
+ActionRunCode ActionTimer::execute(Script* self) {
+    enabled = record->enabled();
+    interval = parseFloat(resolveValue(record->interval(), self, owner.get()));
+    const char* name = record->eventName();
+    eventName = name ? name : "";
+    owner = self;
+    self->addToUpdateList(this);
+    return kRunHandedOver;
+}
+
+bool ActionTimer::update() {
+    if (killed) return false;
+    if (!enabled) return true;
+    elapsed += gGame ? gGame->frameDelta : 0.0f;
+    if (interval > elapsed) return true;
+    elapsed -= interval;
+    if (Script* script = owner.get()) script->fireEvent(eventName.c_str());
+    if (repeats > 0 && --repeats == 0) enabled = false;
+    // A handler that killed this timer has it deleted as soon as this update
+    // returns, as a handler that clears the update list does.
+    return !killed;
+}
+
+ActionTimer* findTimer(Script* script, int32_t number) {
+    if (!script) return nullptr;
+    for (PtrListNode<Action>* n = script->updateList.first; n; n = n->next) {
+        if (n->value->kind != kTimerKind || !n->value->isAlive()) continue;
+        auto* timer = dynamic_cast<ActionTimer*>(n->value);
+        if (timer && timer->record->timerNumber() == number) return timer;
+    }
+    return nullptr;
+}
+
+ActionRunCode ActionSetTimer::execute(Script* self) {
+    ActionTimer* timer = findTimer(self, record->timerNumber());
+    if (!timer) return kRunDone;
+    const char* token = record->value();
+    if (!token) token = "";
+    Script* o = other.get();
+    // The value is resolved once, for the operations that use it.
+    auto value = [&]() { return std::string(resolveValue(token, self, o)); };
+    switch (record->operation()) {
+    case 0: timer->enabled = strEquals(token, "true"); break;
+    case 1: timer->killed = true; break;
+    case 2:
+        timer->interval = millis(parseInt(value().c_str()));
+        timer->elapsed = 0.0f;
+        break;
+    case 3:
+        timer->interval = static_cast<float>(parseInt(value().c_str()));
+        timer->elapsed = 0.0f;
+        break;
+    case 4: timer->eventName = value(); break;
+    case 5:
+        timer->elapsed = 0.0f;
+        timer->repeats = parseInt(value().c_str());
+        break;
+    case 6: timer->repeats = parseInt(value().c_str()); break;
+    case 7: timer->interval += millis(parseInt(value().c_str())); break;
+    case 8: reportNumber(truncToInt(timer->elapsed * 1000.0f), token, self, o); break;
+    case 9: reportNumber(truncToInt(std::floor(timer->elapsed)), token, self, o); break;
+    default: break;
+    }
+    return kRunDone;
+}
+
+Action* ActionDataTimer::makeAction(Script* other) const { return new ActionTimer(this, other); }
+Action* ActionDataSetTimer::makeAction(Script* other) const { return new ActionSetTimer(this, other); }

@@ -1,0 +1,18 @@
+// Per-frame behaviours, collision response and character animation whose behaviour is still to come (see placeholder_action.h).
+#include "script/commands/placeholders/placeholder_action.h"
+#include "script/commands/records/behaviour_records.h"
+
+MARVENNE_PLACEHOLDER_ACTION(UpdateMove)
+MARVENNE_PLACEHOLDER_ACTION(UpdateCollideWorld)
+MARVENNE_PLACEHOLDER_ACTION(UpdateCharacter)
+MARVENNE_PLACEHOLDER_ACTION(UpdateCollideObject)
+MARVENNE_PLACEHOLDER_ACTION(UpdateBehaviour)
+MARVENNE_PLACEHOLDER_ACTION(UpdateFly)
+MARVENNE_PLACEHOLDER_ACTION(UpdateAI)
+MARVENNE_PLACEHOLDER_ACTION(UpdateFollow)
+MARVENNE_PLACEHOLDER_ACTION(UpdateBoring)
+MARVENNE_PLACEHOLDER_ACTION(UpdateInput)
+MARVENNE_PLACEHOLDER_ACTION(UpdateMoving)
+MARVENNE_PLACEHOLDER_ACTION(UpdateCharacterOrtho)
+MARVENNE_PLACEHOLDER_ACTION(Collide)
+MARVENNE_PLACEHOLDER_ACTION(CollideInPlace)

@@ -1,0 +1,4 @@
+// Flow commands whose behaviour is still to come (see placeholder_action.h).
+#include "script/commands/placeholders/placeholder_action.h"
+#include "script/commands/records/flow_records.h"
+

@@ -1,0 +1,18 @@
+// GUI commands whose behaviour is still to come (see placeholder_action.h).
+#include "script/commands/placeholders/placeholder_action.h"
+#include "script/commands/records/gui_records.h"
+
+MARVENNE_PLACEHOLDER_ACTION(GuiSet)
+MARVENNE_PLACEHOLDER_ACTION(GuiGet)
+MARVENNE_PLACEHOLDER_ACTION(GuiMove)
+MARVENNE_PLACEHOLDER_ACTION(GuiScale)
+MARVENNE_PLACEHOLDER_ACTION(GuiRotate)
+MARVENNE_PLACEHOLDER_ACTION(GuiFade)
+MARVENNE_PLACEHOLDER_ACTION(GuiFlicker)
+MARVENNE_PLACEHOLDER_ACTION(GuiExecute)
+MARVENNE_PLACEHOLDER_ACTION(GuiExecuteSwitch)
+MARVENNE_PLACEHOLDER_ACTION(GuiMouseDown)
+MARVENNE_PLACEHOLDER_ACTION(GuiPressInput)
+MARVENNE_PLACEHOLDER_ACTION(GuiShowParticle)
+MARVENNE_PLACEHOLDER_ACTION(GuiSetParticle)
+MARVENNE_PLACEHOLDER_ACTION(GuiLogos)

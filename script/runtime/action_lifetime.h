@@ -1,0 +1,60 @@
+// How scripts, actions, handler groups and variables stay valid while a
+// script can delete any of them from inside a command. One mechanism, built
+// on services/core/lifetime.h:
+//
+// 1. Running actions. The runners (Script::runCommands, stepRunningList,
+//    stepUpdateList, stepMovementAction) mark an action as running while its
+//    execute or update is under way (RunningAction). disposeAction() deletes
+//    an action at once unless it is running; a running one is retire()d and
+//    freed by deleteRetired() after the step. The Script list operations
+//    (clear*, setMovementAction, clearMovementAction, removeFromUpdateList,
+//    the destructor) all dispose this way, so an action may replace or clear
+//    itself safely. Code that calls execute or update itself (a command
+//    stepping sub-actions) wraps the call in a RunningAction.
+//
+// 2. Records. Every action made by a runner holds the handler group its
+//    record came from (Action::recordHold), so its record, and any nested
+//    command list in it, outlives the handler set being replaced or its
+//    script being deleted. Script::runCommands with bare records (the body of
+//    IfVar, For, ...) takes the hold of the action that is running now;
+//    Script::runGroup takes the group's own.
+//
+// 3. Scripts. A script that may be running (a level, screen, object or
+//    widget deleted by a command, a process closing or reloading from its own
+//    handler) is unlinked by its owner and retire()d, never deleted. The
+//    runners check Script::isAlive() after every execute and update: a list
+//    whose script is gone stops after handling that command's answer.
+//    Processes and other update-list entries are removed through
+//    Script::removeFromUpdateList, which defers the one being updated to the
+//    end of its own update.
+//
+// 4. References across frames are WeakRef: the other object an action was
+//    created with (WeakRef<Script>; createAction receives a live pointer or
+//    null), V0..V9 and a waited-on variable (WeakRef<Var>), a target object
+//    or widget. Once the target is gone get() gives null and the command does
+//    what it does for an absent target.
+//
+// 5. Variables removed by the variable commands are retired (retireVar): they
+//    and their children read as absent at once and are freed after the step.
+//
+// The frame loop calls deleteRetired() once per frame, after the step.
+#pragma once
+#include <memory>
+
+class Action;
+
+// Marks an action as running for the lifetime of the guard.
+class RunningAction {
+public:
+    explicit RunningAction(Action* action);
+    ~RunningAction();
+    RunningAction(const RunningAction&) = delete;
+    RunningAction& operator=(const RunningAction&) = delete;
+};
+
+// True while the action's execute or update is on the call stack.
+bool isActionRunning(const Action* action);
+// Deletes the action now, or retires it when it is running.
+void disposeAction(Action* action);
+// The record hold of the innermost running action (empty when none runs).
+std::shared_ptr<const void> currentRecordHold();

@@ -1,0 +1,287 @@
+#include "script/runtime/script.h"
+
+#include "script/runtime/action_lifetime.h"
+
+int32_t gScriptDepth = -1;
+
+namespace {
+// Tags the actions that one list leaves queued together, so that a Return
+// reached later in a running list drops the rest of its own list only.
+uint32_t newQueueBatch() {
+    static uint32_t next = 0;
+    if (++next == 0) ++next;
+    return next;
+}
+
+std::shared_ptr<const void> holdOf(const ScriptGroupData* group) {
+    std::shared_ptr<const ScriptGroupData> held = group->weak_from_this().lock();
+    if (held) return held;
+    return currentRecordHold();
+}
+
+// Deletes every action of a list except keep, unlinking each first. A
+// destructor may change the list (a process's level firing its last event),
+// so the walk starts again from the head after each deletion; only keep is
+// ever skipped.
+void disposeAllExcept(PtrList<Action>& list, const Action* keep) {
+    PtrListNode<Action>* node = list.first;
+    while (node) {
+        if (node->value == keep) {
+            node = node->next;
+            continue;
+        }
+        Action* action = node->value;
+        list.unlinkNode(node);
+        disposeAction(action);
+        node = list.first;
+    }
+}
+}  // namespace
+
+Script::~Script() {
+    variables.deleteAll();
+    disposeAllExcept(runningList, nullptr);
+    disposeAllExcept(updateList, nullptr);
+    Action* movement = movementAction;
+    movementAction = nullptr;
+    hasMovementAction = false;
+    disposeAction(movement);
+    handlerSet.reset();
+}
+
+ActionRunCode Script::runCommands(ActionData* const* records, int32_t count, Script* other) {
+    return runHeld(records, count, other, currentRecordHold());
+}
+
+ActionRunCode Script::runGroup(const ScriptGroupData* group, Script* other) {
+    if (!group || group->commandCount() <= 0) return kRunDone;
+    return runHeld(group->commandRecords(), group->commandCount(), other, holdOf(group));
+}
+
+ActionRunCode Script::fireEvent(const char* name) { return fireEventWith(name, this); }
+
+ActionRunCode Script::fireEventWith(const char* name, Script* other) {
+    if (!handlerSet) return kRunDone;
+    // The set may be replaced by the handler itself; the group is held.
+    std::shared_ptr<ScriptData> set = handlerSet;
+    return runGroup(set->findGroup(name), other);
+}
+
+void Script::fireEventConcat(const char* prefix, const char* suffix) {
+    if (!handlerSet) return;
+    std::shared_ptr<ScriptData> set = handlerSet;
+    runGroup(set->findGroupConcat(prefix, suffix), this);
+}
+
+void Script::queueRecords(ActionData* const* records, int32_t from, int32_t count, Script* other,
+                          const std::shared_ptr<const void>& hold, uint32_t batch) {
+    for (int32_t i = from; i < count; ++i) {
+        if (!records[i]) continue;
+        Action* action = records[i]->createAction(other);
+        if (!action) continue;
+        action->recordHold = hold;
+        action->queueBatch = batch;
+        runningList.pushBack(action);
+    }
+}
+
+void Script::queueGroup(const ScriptGroupData* group) {
+    if (!group || group->commandCount() <= 0) return;
+    queueRecords(group->commandRecords(), 0, group->commandCount(), this, holdOf(group), newQueueBatch());
+}
+
+void Script::queueEvent(const char* name) {
+    if (!handlerSet) return;
+    queueGroup(handlerSet->findGroup(name));
+}
+
+ActionRunCode Script::runHeld(ActionData* const* records, int32_t count, Script* other,
+                              const std::shared_ptr<const void>& holdIn) {
+    // Copies: the records stay alive for the whole run, and a command that
+    // deletes the other object leaves the later commands without one.
+    // Nothing runs on a script that has been deleted earlier in this step.
+    if (!isAlive()) return kRunDone;
+    std::shared_ptr<const void> hold = holdIn;
+    WeakRef<Script> otherRef(other);
+    ActionRunCode answer = kRunDone;
+    ++gScriptDepth;
+    for (int32_t i = 0; records && i < count; ++i) {
+        if (!records[i]) continue;
+        Action* action = records[i]->createAction(otherRef.get());
+        if (!action) continue;
+        action->recordHold = hold;
+        ActionRunCode code;
+        {
+            RunningAction running(action);
+            code = action->execute(this);
+        }
+        bool stop = false;
+        switch (code) {
+        case kRunDone:
+            disposeAction(action);
+            break;
+        case kRunPending:
+            runningList.pushBack(action);
+            break;
+        case kRunBlocking: {
+            uint32_t batch = newQueueBatch();
+            action->queueBatch = batch;
+            runningList.pushBack(action);
+            queueRecords(records, i + 1, count, otherRef.get(), hold, batch);
+            stop = true;
+            break;
+        }
+        case kRunAbortList:
+            disposeAction(action);
+            answer = kRunAbortList;
+            stop = true;
+            break;
+        default:  // handed over, or an unknown answer: the action is elsewhere
+            break;
+        }
+        // A command that deleted this script ends the list here.
+        if (stop || !isAlive()) break;
+    }
+    --gScriptDepth;
+    return answer;
+}
+
+void Script::dropBatchAfter(PtrListNode<Action>* node, uint32_t batch) {
+    if (batch == 0) return;
+    PtrListNode<Action>* n = node->next;
+    while (n) {
+        if (n->value->queueBatch != batch) {
+            n = n->next;
+            continue;
+        }
+        Action* action = n->value;
+        n = runningList.unlinkNode(n);
+        disposeAction(action);
+    }
+}
+
+void Script::stepRunningList() {
+    if (!runningList.first || steppingRunningList_) return;
+    steppingRunningList_ = true;
+    Action* previousExecuting = executingNow;
+    ++gScriptDepth;
+    PtrListNode<Action>* node = runningList.first;
+    while (node) {
+        Action* action = node->value;
+        executingNow = action;
+        ActionRunCode code;
+        {
+            RunningAction running(action);
+            code = action->execute(this);
+        }
+        // The executing action's node stays linked: clearing skips it.
+        PtrListNode<Action>* next = nullptr;
+        bool stop = false;
+        switch (code) {
+        case kRunDone:
+            next = runningList.unlinkNode(node);
+            disposeAction(action);
+            break;
+        case kRunPending:
+            next = node->next;
+            break;
+        case kRunBlocking:
+            stop = true;
+            break;
+        case kRunAbortList:
+            // The rest of the list it was queued with is dropped; other
+            // handlers' actions go on.
+            dropBatchAfter(node, action->queueBatch);
+            next = runningList.unlinkNode(node);
+            disposeAction(action);
+            break;
+        default:  // handed over, or an unknown answer
+            next = runningList.unlinkNode(node);
+            break;
+        }
+        if (stop || !isAlive()) break;
+        node = next;
+    }
+    executingNow = previousExecuting;
+    --gScriptDepth;
+    steppingRunningList_ = false;
+}
+
+void Script::stepUpdateList() {
+    if (!updateListEnabled || !updateList.first || steppingUpdateList_) return;
+    steppingUpdateList_ = true;
+    Action* previousUpdating = updatingNow;
+    PtrListNode<Action>* node = updateList.first;
+    while (node) {
+        Action* action = node->value;
+        updatingNow = action;
+        bool keep;
+        {
+            RunningAction running(action);
+            keep = action->update();
+        }
+        PtrListNode<Action>* next;
+        if (keep && updatingNow == action) {
+            next = node->next;
+        } else {
+            next = updateList.unlinkNode(node);
+            disposeAction(action);
+        }
+        if (!isAlive()) break;
+        node = next;
+    }
+    updatingNow = previousUpdating;
+    steppingUpdateList_ = false;
+}
+
+void Script::stepMovementAction() {
+    if (!hasMovementAction || !movementAction) return;
+    Action* action = movementAction;
+    RunningAction running(action);
+    action->update();
+}
+
+void Script::addToUpdateList(Action* action) {
+    if (action) updateList.pushBack(action);
+}
+
+void Script::removeFromUpdateList(Action* action) {
+    if (!action) return;
+    if (action == updatingNow) {
+        updatingNow = nullptr;
+        return;
+    }
+    PtrListNode<Action>* node = updateList.findNode(action);
+    if (!node) return;
+    updateList.unlinkNode(node);
+    disposeAction(action);
+}
+
+void Script::setMovementAction(Action* action) {
+    Action* previous = movementAction;
+    movementAction = action;
+    hasMovementAction = action != nullptr;
+    if (previous && previous != action) disposeAction(previous);
+}
+
+void Script::clearMovementAction() {
+    if (!movementAction) return;
+    Action* previous = movementAction;
+    movementAction = nullptr;
+    hasMovementAction = false;
+    disposeAction(previous);
+}
+
+void Script::clearRunningList() { disposeAllExcept(runningList, executingNow); }
+
+void Script::clearUpdateList() {
+    Action* keep = updatingNow;
+    disposeAllExcept(updateList, keep);
+    updatingNow = nullptr;
+}
+
+void Script::clearAllActions() {
+    clearRunningList();
+    clearUpdateList();
+    clearMovementAction();
+}

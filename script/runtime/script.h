@@ -1,0 +1,105 @@
+// The base of everything scripts can address (the game, a level, a layer, an
+// item, a GUI screen, a widget): a handler set of named command groups, its
+// own variables (scope '%'), a running list of commands in progress, an update
+// list of per-frame actions and at most one movement action.
+//
+// Run codes (ActionRunCode): 0 done (deleted), 1 handed over (forgotten),
+// 2 pending (kept, later commands go on), 3 blocking (kept, later commands
+// wait behind it), 4 abort list (the rest of the list is dropped).
+//
+// gScriptDepth starts at -1; running a list at once and stepping a running
+// list each add one while they run, so the frame loop's lists run at depth 0
+// and a handler called from a command runs one deeper. It selects the bank of
+// the b registers (registers.h).
+//
+// Deleting things that may be running: see action_lifetime.h.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "script/commands/action.h"
+#include "script/runtime/script_data.h"
+#include "script/runtime/var.h"
+#include "services/core/lifetime.h"
+#include "services/core/ptr_list.h"
+
+extern int32_t gScriptDepth;
+
+class Script : public Tracked {
+public:
+    Script() = default;
+    // Deletes every variable, every running-list action, every update-list
+    // action, the movement action, then lets go of the handler set.
+    ~Script() override;
+    Script(const Script&) = delete;
+    Script& operator=(const Script&) = delete;
+
+    virtual void load(const char* name) {}
+    virtual bool update() { return false; }
+    virtual void render() {}
+    // Scope '&': the GUI screen that owns this script (a screen answers
+    // itself); none for kinds that are not GUI.
+    virtual Script* ownerScreen() { return nullptr; }
+
+    // Runs records now on this script as self; the answer is 0, or 4 when a
+    // command aborted the list. A blocking command keeps itself and the
+    // rest of the list (created, not executed) in the running list.
+    ActionRunCode runCommands(ActionData* const* records, int32_t count, Script* other);
+    // runCommands on the group's commands; 0 for no group or no commands.
+    ActionRunCode runGroup(const ScriptGroupData* group, Script* other);
+    // The group of that name in this script's own handler set, run with this
+    // script (fireEvent) or the given script (fireEventWith) as other.
+    ActionRunCode fireEvent(const char* name);
+    ActionRunCode fireEventWith(const char* name, Script* other);
+    void fireEventConcat(const char* prefix, const char* suffix);
+    // Creates an action for every command (other = this script) and appends
+    // them to the running list without executing them.
+    void queueGroup(const ScriptGroupData* group);
+    void queueEvent(const char* name);
+
+    // Once per frame, by the owner's update.
+    void stepRunningList();
+    void stepUpdateList();
+    // Steps the movement action once while the has-movement flag is set; its
+    // answer is not used (the UpdateBehaviour command calls this).
+    void stepMovementAction();
+
+    void addToUpdateList(Action* action);
+    // Unlinks and deletes one update-list action. The one being updated now
+    // stays until its update returns, then the step deletes it.
+    void removeFromUpdateList(Action* action);
+    // Deletes the previous movement action (deferred when it is the one
+    // running), stores the new one and sets the has-movement flag.
+    void setMovementAction(Action* action);
+    void clearMovementAction();
+    // Every running-list action except the one executing now.
+    void clearRunningList();
+    // Every update-list action except the one updating now, which the step
+    // deletes as soon as its update returns.
+    void clearUpdateList();
+    void clearAllActions();
+
+    // The handler set (owned; shared only with running actions' groups).
+    void setHandlerSet(ScriptData* set) { handlerSet.reset(set); }
+
+    int32_t id = -1;
+    std::shared_ptr<ScriptData> handlerSet;
+    PtrList<Var> variables{};
+    PtrList<Action> runningList{};
+    PtrList<Action> updateList{};
+    bool updateListEnabled = true;
+    bool hasMovementAction = false;
+    Action* executingNow = nullptr;
+    Action* updatingNow = nullptr;
+    Action* movementAction = nullptr;
+
+private:
+    ActionRunCode runHeld(ActionData* const* records, int32_t count, Script* other,
+                          const std::shared_ptr<const void>& hold);
+    void queueRecords(ActionData* const* records, int32_t from, int32_t count, Script* other,
+                      const std::shared_ptr<const void>& hold, uint32_t batch);
+    void dropBatchAfter(PtrListNode<Action>* node, uint32_t batch);
+
+    bool steppingRunningList_ = false;
+    bool steppingUpdateList_ = false;
+};

@@ -1,0 +1,129 @@
+#include "script/runtime/script_data.h"
+
+#include "script/commands/action.h"
+#include "script/runtime/var.h"
+#include "services/core/file_stream.h"
+#include "services/core/text.h"
+
+char gEventNameBuffer[kEventNameBufferSize] = {};
+
+const char* joinEventName(const char* prefix, const char* suffix) {
+    copyTextBounded(gEventNameBuffer, prefix, kEventNameBufferSize);
+    int used = strLength(gEventNameBuffer);
+    copyTextBounded(gEventNameBuffer + used, suffix, kEventNameBufferSize - used);
+    return gEventNameBuffer;
+}
+
+ScriptGroupData::ScriptGroupData(const char* groupName, int32_t groupMergeMode)
+    : name(strDup(groupName ? groupName : "")), mergeMode(groupMergeMode) {}
+
+ScriptGroupData::ScriptGroupData(FileStream& stream) {
+    name = stream.readString();
+    mergeMode = stream.readI32();
+    int32_t count = stream.readI32();
+    if (count <= 0) return;
+    // Every record takes at least its 4-byte opcode: a damaged count cannot
+    // reserve more than the stream could hold (reading then ends it cleanly).
+    int32_t fits = stream.remaining() / 4;
+    commands = new PtrArray<ActionData>(count <= fits ? count : (fits > 0 ? fits : 1));
+    for (int32_t i = 0; i < count; ++i) commands->append(readActionData(stream));
+}
+
+ScriptGroupData::ScriptGroupData(const ScriptGroupData& source)
+    : std::enable_shared_from_this<ScriptGroupData>(),
+      name(strDup(source.name ? source.name : "")),
+      mergeMode(source.mergeMode) {
+    appendClonesOf(source);
+}
+
+ScriptGroupData::~ScriptGroupData() {
+    delete[] name;
+    if (commands) {
+        commands->deleteAll();
+        delete commands;
+    }
+}
+
+void ScriptGroupData::appendCommand(ActionData* record) {
+    if (!commands) commands = new PtrArray<ActionData>(1);
+    commands->append(record);
+}
+
+void ScriptGroupData::appendClonesOf(const ScriptGroupData& source) {
+    int32_t n = source.commandCount();
+    if (n <= 0) return;
+    if (!commands) commands = new PtrArray<ActionData>(n);
+    for (int32_t i = 0; i < n; ++i) commands->append(source.commands->slots[i]->clone());
+}
+
+void ScriptGroupData::prependClonesOf(const ScriptGroupData& source) {
+    int32_t n = source.commandCount();
+    if (n <= 0) return;
+    int32_t own = commandCount();
+    auto* joined = new PtrArray<ActionData>(n + own);
+    for (int32_t i = 0; i < n; ++i) joined->append(source.commands->slots[i]->clone());
+    for (int32_t i = 0; i < own; ++i) joined->append(commands->slots[i]);
+    delete commands;  // the records moved into joined
+    commands = joined;
+}
+
+ScriptData::ScriptData(FileStream& stream) {
+    int32_t count = stream.readI32();
+    if (count <= 0) return;
+    // Each group takes at least 12 bytes: a damaged count cannot reserve
+    // more than the stream could hold.
+    if (count <= stream.remaining() / 12) groups_.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) groups_.push_back(std::make_shared<ScriptGroupData>(stream));
+}
+
+ScriptData::ScriptData(const ScriptData& source) {
+    groups_.reserve(source.groups_.size());
+    for (const auto& group : source.groups_) groups_.push_back(std::make_shared<ScriptGroupData>(*group));
+}
+
+ScriptGroupData* ScriptData::findGroup(const char* name) const {
+    if (!name) return nullptr;
+    for (const auto& group : groups_)
+        if (strEquals(group->name, name)) return group.get();
+    return nullptr;
+}
+
+ScriptGroupData* ScriptData::findGroupConcat(const char* prefix, const char* suffix) const {
+    return findGroup(joinEventName(prefix, suffix));
+}
+
+int32_t ScriptData::indexOfGroup(const char* name) const {
+    if (!name || !name[0]) return -1;
+    for (size_t i = 0; i < groups_.size(); ++i)
+        if (strEquals(groups_[i]->name, name)) return static_cast<int32_t>(i);
+    return -1;
+}
+
+ScriptGroupData* ScriptData::groupAt(int32_t index) const {
+    return index >= 0 && index < groupCount() ? groups_[static_cast<size_t>(index)].get() : nullptr;
+}
+
+void ScriptData::appendGroup(ScriptGroupData* group) {
+    if (group) groups_.push_back(std::shared_ptr<ScriptGroupData>(group));
+}
+
+void ScriptData::merge(FileStream& stream) {
+    int32_t count = stream.readI32();
+    for (int32_t i = 0; i < count; ++i) {
+        // The block's records are cloned into the set, never moved, and the
+        // block's group is deleted after.
+        ScriptGroupData read(stream);
+        int32_t index = indexOfGroup(read.name);
+        if (index < 0) {
+            groups_.push_back(std::make_shared<ScriptGroupData>(read));
+            continue;
+        }
+        ScriptGroupData& existing = *groups_[static_cast<size_t>(index)];
+        switch (read.mergeMode) {
+        case kMergeReplace: groups_[static_cast<size_t>(index)] = std::make_shared<ScriptGroupData>(read); break;
+        case kMergePrepend: existing.prependClonesOf(read); break;
+        case kMergeAppend: existing.appendClonesOf(read); break;
+        default: break;
+        }
+    }
+}

@@ -1,0 +1,195 @@
+#include "script/runtime/values.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "script/runtime/registers.h"
+#include "script/runtime/scopes.h"
+#include "script/runtime/script.h"
+#include "script/runtime/value_ops.h"
+#include "script/runtime/var.h"
+#include "services/core/text.h"
+
+namespace {
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int32_t truncateToInt(float v) {
+    if (!(v == v)) return 0;  // NaN
+    if (v >= 2147483647.0f) return INT32_MAX;
+    if (v <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+enum class Bank { None, Local, Value, Extra };
+
+// The register a writer's target names: bank by the first character, slot by
+// the second (a digit, or 's' for slot 10).
+Bank targetRegister(const char* target, int* slot) {
+    if (!target || !target[0] || !target[1]) return Bank::None;
+    char c = target[1];
+    if (isDigit(c)) *slot = c - '0';
+    else if (c == 's') *slot = kStatusSlot;
+    else return Bank::None;
+    switch (target[0]) {
+    case 'b': return Bank::Local;
+    case 'v': return Bank::Value;
+    case 'x': return Bank::Extra;
+    default: return Bank::None;
+    }
+}
+
+const char* readRegister(Bank bank, int slot) {
+    switch (bank) {
+    case Bank::Local: return slot < kRegisterSlotCount ? localRegister(slot) : emptyRegisterText();
+    case Bank::Value: return valueRegister(slot);
+    case Bank::Extra: return extraRegister(slot);
+    default: return emptyRegisterText();
+    }
+}
+
+const char* writeRegister(Bank bank, int slot, const char* text) {
+    switch (bank) {
+    case Bank::Local: return slot < kRegisterSlotCount ? setLocalRegisterText(slot, text) : emptyRegisterText();
+    case Bank::Value: return setValueRegisterText(slot, text);
+    case Bank::Extra: return setExtraRegisterText(slot, text);
+    default: return nullptr;
+    }
+}
+}  // namespace
+
+Var* findVarInList(const char* token, const PtrList<Var>* list) {
+    if (!token || !list) return nullptr;
+    for (PtrListNode<Var>* n = list->first; n; n = n->next)
+        if (strEqualsFromSecond(n->value->name, token)) return n->value;
+    return nullptr;
+}
+
+Var* resolveVar(const char* token, Script* self, Script* other) {
+    if (!token || !token[0]) return nullptr;
+    switch (token[0]) {
+    case '#':
+    case '$':
+    case '%':
+    case '&':
+    case '@':
+        return findVarInList(token, scopeList(token[0], self, other));
+    case 'V':
+        return isDigit(token[1]) ? varRef(token[1] - '0') : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+const char* resolveValue(const char* token, Script* self, Script* other) {
+    if (!token) return emptyRegisterText();
+    if (Var* v = resolveVar(token, self, other)) return v->value;
+    if (token[0] && token[1] && !token[2]) {
+        char c = token[1];
+        switch (token[0]) {
+        case 'b':
+            if (isDigit(c)) return localRegister(c - '0');
+            break;
+        case 'v':
+            if (isDigit(c)) return valueRegister(c - '0');
+            if (c == 's') return valueRegister(kStatusSlot);
+            break;
+        case 'x':
+            if (isDigit(c)) return extraRegister(c - '0');
+            break;
+        case 'm':
+            if (c == 'x' || c == 'y') {
+                float x = 0.0f, y = 0.0f;
+                if (gPointerPosition) gPointerPosition(&x, &y);
+                return setValueRegisterInt(kScratchSlot, truncateToInt(c == 'x' ? x : y));
+            }
+            break;
+        case 'V':
+            if (isDigit(c)) return setValueRegisterText(kScratchSlot, "-1");
+            break;
+        default:
+            break;
+        }
+    }
+    return token;
+}
+
+Var* resolveVarPath(const char* const* tokens, int32_t count, Script* self, Script* other) {
+    if (!tokens || count <= 0) return nullptr;
+    Var* v = resolveVar(tokens[0], self, other);
+    for (int32_t i = 1; v && i < count; ++i) v = v->findChild(resolveValue(tokens[i], self, other));
+    return v;
+}
+
+const char* resolvePathValue(const char* const* tokens, int32_t count, Script* self, Script* other) {
+    if (!tokens || count <= 0) return emptyRegisterText();
+    if (count == 1) return resolveValue(tokens[0], self, other);
+    Var* v = resolveVarPath(tokens, count, self, other);
+    return v ? v->value : emptyRegisterText();
+}
+
+const char* setRegister(const char* target, const char* source, Script* self, Script* other) {
+    int slot = 0;
+    Bank bank = targetRegister(target, &slot);
+    if (bank == Bank::None) return nullptr;
+    return writeRegister(bank, slot, resolveValue(source, self, other));
+}
+
+const char* applyRegisterOp(const char* target, const char* source, int32_t op, Script* self, Script* other) {
+    int slot = 0;
+    Bank bank = targetRegister(target, &slot);
+    if (bank == Bank::None) return nullptr;
+    if (op == kOpSet || op == kOpAppend) {
+        // The '^' test is made on the token as written.
+        const char* text = source && source[0] == '^' ? source + 1 : resolveValue(source, self, other);
+        if (op == kOpSet) return writeRegister(bank, slot, text);
+        char joined[kRegisterTextSize];
+        copyTextBounded(joined, readRegister(bank, slot), kRegisterTextSize);
+        size_t used = std::strlen(joined);
+        copyTextBounded(joined + used, text, kRegisterTextSize - static_cast<int>(used));
+        return writeRegister(bank, slot, joined);
+    }
+    int32_t result = 0;
+    if (!computeValueOp(op, parseInt(readRegister(bank, slot)), parseInt(resolveValue(source, self, other)), &result))
+        result = 0;
+    char text[12];
+    return writeRegister(bank, slot, intToText(result, text));
+}
+
+void assignValue(const char* target, const char* source, Script* self, Script* other) {
+    if (Var* v = resolveVar(target, self, other)) {
+        v->setValue(resolveValue(source, self, other));
+        return;
+    }
+    setRegister(target, source, self, other);
+}
+
+void applyValueOp(const char* target, const char* source, int32_t op, Script* self, Script* other) {
+    if (Var* v = resolveVar(target, self, other)) {
+        v->applyOp(resolveValue(source, self, other), op);
+        return;
+    }
+    applyRegisterOp(target, source, op, self, other);
+}
+
+Var* createScopedVar(Var* var, Script* self) {
+    if (!var) return nullptr;
+    char scope = var->name[0];
+    PtrList<Var>* list = scope == '@' ? nullptr : scopeList(scope, self, nullptr);
+    if (!list) {
+        delete var;
+        return nullptr;
+    }
+    list->pushBack(var);
+    return var;
+}
+
+void deleteScopedVar(Var* var, Script* self) {
+    if (!var) return;
+    char scope = var->name[0];
+    PtrList<Var>* list = scope == '@' ? nullptr : scopeList(scope, self, nullptr);
+    if (!list) return;
+    PtrListNode<Var>* node = list->findNode(var);
+    if (!node) return;
+    list->unlinkNode(node);
+    retireVar(var);
+}

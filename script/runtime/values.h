@@ -1,0 +1,51 @@
+// How a command turns its operand tokens into variables and texts.
+//
+// self is the Script the command runs on, other the other object of the
+// running handler (the one the action was created with). Either may be null.
+//
+// A token names a variable by its first character: '#' the current level,
+// '$' the game, '%' self, '&' self's owner screen, '@' other (lookup only),
+// 'V' and a digit the variable held by that reference slot. As a value, a
+// token is a variable's value, else one of the two-character register tokens
+// (b0..b9, v0..v9, vs, x0..x9, mx, my, V0..V9 with an empty reference: "-1"),
+// else its own text.
+//
+// Returned texts live in the variable or register they came from (or in the
+// token itself): copy them before the next resolution if they are needed
+// later. Nothing returned is ever null.
+#pragma once
+#include <cstdint>
+
+#include "services/core/ptr_list.h"
+
+class Script;
+class Var;
+
+Var* resolveVar(const char* token, Script* self, Script* other);
+const char* resolveValue(const char* token, Script* self, Script* other);
+// The first token by scope; each further token names a child by its resolved text.
+Var* resolveVarPath(const char* const* tokens, int32_t count, Script* self, Script* other);
+// One token: resolveValue. More: the value of the variable at the path, or ""
+// when the path finds nothing. No tokens: "".
+const char* resolvePathValue(const char* const* tokens, int32_t count, Script* self, Script* other);
+// First variable whose name equals token from the second character on.
+Var* findVarInList(const char* token, const PtrList<Var>* list);
+
+// The target variable's value := the resolved source; else setRegister.
+void assignValue(const char* target, const char* source, Script* self, Script* other);
+// Var::applyOp with the resolved source on the target variable; else applyRegisterOp.
+void applyValueOp(const char* target, const char* source, int32_t op, Script* self, Script* other);
+// The register b, v or x named by the target's first character, slot by its
+// second (a digit, or 's' for vs), := the resolved source. Other targets
+// change nothing and give null; a slot outside its bank gives "" and writes
+// nothing (bs, xs, and b at a depth outside 0..31).
+const char* setRegister(const char* target, const char* source, Script* self, Script* other);
+const char* applyRegisterOp(const char* target, const char* source, int32_t op, Script* self, Script* other);
+
+// Takes ownership of var (its name already set, scope character first) and
+// appends it to the list of its scope ('#', '$', '%', '&'). Gives the stored
+// variable, or null when no list is chosen (the variable is then deleted).
+Var* createScopedVar(Var* var, Script* self);
+// Unlinks var from the list of its name's scope and deletes it (retired, so
+// references read as absent at once). Nothing when it is not in that list.
+void deleteScopedVar(Var* var, Script* self);

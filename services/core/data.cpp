@@ -1,0 +1,157 @@
+#include "services/core/data.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/system.h"
+#include "services/core/console.h"
+#include "services/core/data_reading.h"
+#include "services/core/file_stream.h"
+#include "services/core/localization.h"
+#include "services/devices/cursor_data.h"
+#include "services/devices/sound.h"
+#include "services/devices/wave.h"
+#include "services/render/font.h"
+#include "services/render/image.h"
+#include "ui/gui_data.h"
+#include "world/collision_data.h"
+#include "world/level_data.h"
+#include "world/object_data.h"
+#include "world/particle_data.h"
+#include "world/tile_data.h"
+
+Data* gData = nullptr;
+
+namespace {
+
+constexpr const char* kPackedMain = "Content/Data.mvx";
+
+template <typename T>
+T* counted(RecordTable<T>& table, int32_t index) {
+    T* record = table.at(index);
+    if (record) ++record->useCount;
+    return record;
+}
+
+// Counted before loading: a body that asks for its own record again finds it
+// counted and marked as loading.
+template <typename T>
+T* countedAndLoaded(RecordTable<T>& table, int32_t index) {
+    T* record = counted(table, index);
+    if (record) record->load();
+    return record;
+}
+
+template <typename T>
+T* loadedOnly(RecordTable<T>& table, int32_t index) {
+    T* record = table.at(index);
+    if (record) record->load();
+    return record;
+}
+
+template <typename T>
+void changeRef(RecordTable<T>& table, int32_t index, bool up) {
+    if (T* record = table.at(index)) record->useCount += up ? 1 : -1;
+}
+
+template <typename T>
+T* findEntry(const RecordTable<T>& table, const char* name) {
+    if (!name) return nullptr;
+    for (int32_t i = 0; i < table.count; ++i)
+        if (table.slots[i] && strEquals(table.slots[i]->name, name)) return table.slots[i];
+    return nullptr;
+}
+
+}  // namespace
+
+Data::Data() {
+    packed = fileExists(u"Content/Data.mvx");
+    if (packed) {
+        mainPath = kPackedMain;
+        textLocalization = fileExists(u"Localization/Localization.mvx");
+        localizationPath = textLocalization ? "Localization/Localization.mvx" : "Content/Localization.mvx";
+        graphicsPath = "Content/Graphics.mvx";
+        soundPath = "Content/Sound.mvx";
+    } else {
+        mainPath = "Content/Data/Data.mv";
+        localizationPath = "Content/Data/Localization.mv";
+        guiFolder = "Content/Data/Gui/";
+        levelsFolder = "Content/Data/Levels/";
+    }
+    // A folder that does not fit would put the user folder somewhere else.
+    std::u16string appData = utf8ToWide(platform::sys().appDataFolder());
+    if (appData.size() >= static_cast<size_t>(kDataPathSize)) Console::fatal("User folder path too long!");
+    wstrCopyBounded(savePath, appData.c_str(), kDataPathSize);
+    gGroupSeparator = '.';
+    gGroupSeparatorW = u'.';
+}
+
+void Data::load() {
+    openUserFolder();
+    Console::log("Initialization data...");
+    loadMain();
+    loadLocalization();
+    loadPacks();
+    Console::log("Init data successfully");
+}
+
+Image* Data::getImage(int32_t index) { return counted(images, index); }
+Wave* Data::getWave(int32_t index) { return counted(waves, index); }
+Sound* Data::getSound(int32_t index) { return loadedOnly(sounds, index); }
+Font* Data::getFont(int32_t index) { return countedAndLoaded(fonts, index); }
+CursorData* Data::getCursorData(int32_t index) { return loadedOnly(cursors, index); }
+TileData* Data::getTileData(int32_t index) { return countedAndLoaded(tiles, index); }
+ObjectData* Data::getObjectData(int32_t index) { return countedAndLoaded(objects, index); }
+CollisionData* Data::getCollisionData(int32_t index) { return countedAndLoaded(collisions, index); }
+ParticleData* Data::getParticleData(int32_t index) { return loadedOnly(particles, index); }
+Localization* Data::getString(int32_t id) const { return strings.at(id); }
+
+const char16_t* Data::getText(int32_t id) const {
+    Localization* string = strings.at(id);
+    return string ? string->text : nullptr;
+}
+
+void Data::changeSoundRef(int32_t index, bool up) { changeRef(sounds, index, up); }
+void Data::changeParticleRef(int32_t index, bool up) { changeRef(particles, index, up); }
+
+GuiData* Data::findGuiData(const char* name) const { return findEntry(guis, name); }
+LevelData* Data::findLevelData(const char* name) const { return findEntry(levels, name); }
+
+FileStream* Data::openAt(int32_t bodyOffset) const {
+    std::unique_ptr<FileStream> stream(new FileStream(content::widen(mainPath).c_str(), u"rb"));
+    if (bodyOffset < 0 || bodyOffset > stream->size()) content::damaged(*stream);
+    stream->seek(bodyOffset, 0);
+    return stream.release();
+}
+
+// The packed layout has no file to report missing, so a name without an
+// entry takes the same fatal path as a missing loose file.
+FileStream* Data::openNamed(const char* folder, const char* name, int32_t packedOffset, bool found) const {
+    if (packed) {
+        if (!found) Console::fatal("File not found [%s]!", name ? name : "");
+        return openAt(packedOffset);
+    }
+    std::u16string path = content::widen(folder) + content::widen(name);
+    return new FileStream(path.c_str(), u"rb");
+}
+
+FileStream* Data::openGui(const char* name) const {
+    GuiData* entry = packed ? findGuiData(name) : nullptr;
+    return openNamed(guiFolder, name, entry ? entry->bodyOffset : 0, entry != nullptr);
+}
+
+FileStream* Data::openLevel(const char* name) const {
+    LevelData* entry = packed ? findLevelData(name) : nullptr;
+    return openNamed(levelsFolder, name, entry ? entry->bodyOffset : 0, entry != nullptr);
+}
+
+FileStream* Data::openGameScript() const { return openAt(gameScriptRecord); }
+FileStream* Data::openLevelScript() const { return openAt(levelScriptRecord); }
+
+FileStream* Data::openUserFile() const {
+    if (!fileExists(savePath)) return nullptr;
+    return new FileStream(savePath, u"rb");
+}
+
+void Data::deleteUserFile() const { platform::deleteFile(wideToUtf8(savePath)); }

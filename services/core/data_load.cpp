@@ -1,0 +1,176 @@
+// Start-up reading of the main content file: the user folder named by its
+// header, then its sections in file order. Only the tables are read; every
+// record keeps the offset of its body.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/system.h"
+#include "services/core/console.h"
+#include "services/core/data.h"
+#include "services/core/data_reading.h"
+#include "services/core/file_stream.h"
+#include "services/core/localization.h"
+#include "services/devices/cursor_data.h"
+#include "services/devices/sound.h"
+#include "services/devices/wave.h"
+#include "services/render/font.h"
+#include "services/render/image.h"
+#include "ui/gui_data.h"
+#include "world/collision_data.h"
+#include "world/level_data.h"
+#include "world/object_data.h"
+#include "world/particle_data.h"
+#include "world/tile_data.h"
+
+namespace {
+
+// More localized strings than any game has: the strings count has no bytes
+// of its own in the file to bound it, and a damaged one must not allocate
+// gigabytes.
+constexpr int32_t kMaxStrings = 1 << 20;
+
+// A name from content that could leave the application-data folder (or
+// name the folder itself) is refused.
+bool isPlainName(const char* name) {
+    if (!name[0] || std::strcmp(name, ".") == 0) return false;
+    return !std::strchr(name, '/') && !std::strchr(name, '\\') && !std::strstr(name, "..");
+}
+
+// The application-data folder may not exist yet on a fresh account.
+void createFolderChain(const std::string& folder) {
+    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
+        platform::createDirectory(folder.substr(0, slash));
+    platform::createDirectory(folder);
+}
+
+void copyPath(char16_t* dst, const std::u16string& src) {
+    if (src.size() >= static_cast<size_t>(kDataPathSize)) Console::fatal("User folder path too long!");
+    wstrCopyBounded(dst, src.c_str(), kDataPathSize);
+}
+
+}  // namespace
+
+void Data::openUserFolder() {
+    std::u16string main = content::widen(mainPath);
+    if (!fileExists(main.c_str())) {
+        platform::sys().messageBox("SHUTDOWN ERROR", "Can't find main game data file!", platform::MessageIcon::Error);
+        platform::sys().exitProcess(1);
+    }
+    std::string folderName, saveName;
+    {
+        FileStream stream(main.c_str(), u"rb");
+        stream.readI32();
+        folderName = stream.readShortString();
+        saveName = stream.readShortString();
+    }
+    if (!isPlainName(folderName.c_str())) Console::fatal("Bad user folder name in [%s]!", mainPath);
+    if (!isPlainName(saveName.c_str())) Console::fatal("Bad save file name in [%s]!", mainPath);
+
+    std::u16string folder = std::u16string(savePath) + u"/" + content::widen(folderName.c_str());
+    copyPath(savePath, folder + u"/");
+    copyPath(consolePath, folder + u"/Console.txt");
+    std::u16string save = folder + u"/" + content::widen(saveName.c_str());
+    if (save.size() >= static_cast<size_t>(kDataPathSize)) Console::fatal("User folder path too long!");
+
+    std::string folderUtf8 = wideToUtf8(folder.c_str());
+    createFolderChain(folderUtf8);
+    std::string consoleUtf8 = wideToUtf8(consolePath);
+    platform::deleteFile(consoleUtf8);
+    setConsoleLogPath(consoleUtf8.c_str());
+    copyPath(savePath, save);
+}
+
+template <typename T>
+void Data::readSlots(FileStream& stream, RecordTable<T>& table, bool presentBytes) {
+    table.allocate(content::readCount(stream, presentBytes ? 1 : 4));
+    for (int32_t i = 0; i < table.count; ++i) {
+        if (presentBytes && stream.readU8() == 0) continue;
+        table.slots[i] = new T(content::readEnvelope(stream));
+    }
+}
+
+void Data::readLocalizedImages(FileStream& stream) {
+    int32_t count = content::readCount(stream, 5);
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t index = stream.readI32();
+        if (!textLocalization) {
+            stream.readShortString();
+            continue;
+        }
+        // The image loads as a loose picture from this path (or from a pack
+        // that indexes it): its own record body is never read.
+        char* name = stream.readString();
+        if (index < 0 || index >= images.count) {
+            delete[] name;
+            content::damaged(stream);
+        }
+        Image* image = images.slots[index];
+        if (!image) {
+            delete[] name;
+            continue;
+        }
+        delete[] image->path;
+        image->path = name;
+        image->loaded = true;
+    }
+}
+
+void Data::readNamedEntries(FileStream& stream, bool levelEntries) {
+    int32_t count = content::readCount(stream, 5);
+    if (levelEntries) levels.allocate(count);
+    else guis.allocate(count);
+    for (int32_t i = 0; i < count; ++i) {
+        std::unique_ptr<char[]> name(stream.readString());
+        int32_t body = content::readEnvelope(stream);
+        if (levelEntries) levels.slots[i] = new LevelData(name.release(), body);
+        else guis.slots[i] = new GuiData(name.release(), body);
+    }
+}
+
+void Data::loadMain() {
+    FileStream stream(content::widen(mainPath).c_str(), u"rb");
+    content::skip(stream, stream.readI32());
+
+    int32_t count = content::readCount(stream, 1);
+    groups = new char*[count > 0 ? count : 1]();
+    groupCount = count;
+    for (int32_t i = 0; i < count; ++i) groups[i] = stream.readString();
+    Console::log(" - loaded groups data");
+
+    readSlots(stream, images, true);
+    Console::log(" - loaded images data");
+    readSlots(stream, waves, false);
+    Console::log(" - loaded waves data");
+    readSlots(stream, sounds, true);
+    Console::log(" - loaded sounds data");
+    readSlots(stream, fonts, true);
+    Console::log(" - loaded fonts data");
+    readSlots(stream, cursors, true);
+    Console::log(" - loaded cursors data");
+    readSlots(stream, tiles, true);
+    Console::log(" - loaded tiles data");
+    readSlots(stream, objects, true);
+    Console::log(" - loaded objects data");
+    readSlots(stream, collisions, true);
+    Console::log(" - loaded collisions data");
+    readSlots(stream, particles, true);
+    Console::log(" - loaded particles data");
+
+    inputRecord = content::readEnvelope(stream);
+    gameScriptRecord = content::readEnvelope(stream);
+    levelScriptRecord = content::readEnvelope(stream);
+
+    int32_t stringCount = stream.readI32();
+    if (stringCount > kMaxStrings) content::damaged(stream);
+    strings.allocate(stringCount);
+
+    readLocalizedImages(stream);
+
+    if (!packed) return;
+    readNamedEntries(stream, true);
+    Console::log(" - loaded levels pack data");
+    readNamedEntries(stream, false);
+    Console::log(" - loaded gui pack data");
+}

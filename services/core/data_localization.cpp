@@ -1,0 +1,84 @@
+// The localized strings, in the text form ("Localization/Localization.mvx":
+// UTF-16 lines id|second|text) or the record form (a table of wide strings,
+// followed in the packed layout by the localized-image pack index).
+#include <memory>
+
+#include "services/core/console.h"
+#include "services/core/data.h"
+#include "services/core/data_reading.h"
+#include "services/core/file_stream.h"
+#include "services/core/localization.h"
+#include "services/core/pack_index.h"
+#include "services/render/image.h"
+
+namespace {
+
+constexpr int kFieldUnits = 255;
+
+bool endsField(char16_t c) { return c == u'|' || c == u'\r' || c == u'\n'; }
+
+// Copies the field starting at pos into out (at most 255 units; the rest of
+// a longer field is skipped). Gives the position of its terminator, or end.
+int32_t readField(const char16_t* text, int32_t end, int32_t pos, char16_t* out) {
+    int n = 0;
+    for (; pos < end && !endsField(text[pos]); ++pos)
+        if (n < kFieldUnits) out[n++] = text[pos];
+    out[n] = 0;
+    return pos;
+}
+
+// A decimal id of plain digits, or -1. Anything else (a sign, other units,
+// more digits than an int32 holds) names no string.
+int32_t fieldId(const char16_t* field) {
+    int digits = 0;
+    for (const char16_t* p = field; *p; ++p, ++digits)
+        if (*p < u'0' || *p > u'9' || digits >= 9) return -1;
+    return digits > 0 ? parseIntW(field) : -1;
+}
+
+}  // namespace
+
+void Data::loadTextLocalization() {
+    FileStream stream(content::widen(localizationPath).c_str(), u"rb");
+    const char16_t* text = stream.readAllWide();
+    int32_t end = stream.size() / 2;
+    char16_t id[kFieldUnits + 1], second[kFieldUnits + 1], value[kFieldUnits + 1];
+    // Unit 0 is the byte-order signature.
+    for (int32_t pos = 1; pos < end;) {
+        int32_t stop = readField(text, end, pos, id);
+        if (!id[0]) break;
+        pos = stop + 1;
+        if (pos >= end) break;
+        stop = readField(text, end, pos, second);
+        pos = stop + 1;
+        if (pos >= end) break;
+        stop = readField(text, end, pos, value);
+        int32_t index = fieldId(id);
+        if (index >= 0 && index < strings.count) {
+            delete strings.slots[index];
+            strings.slots[index] = new Localization(wstrDup(value));
+        }
+        pos = stop + 2;  // CR LF
+    }
+}
+
+void Data::loadRecordLocalization() {
+    FileStream stream(content::widen(localizationPath).c_str(), u"rb");
+    int32_t count = content::readCount(stream, 1);
+    // The table keeps the size the main content file gave it.
+    strings.count = count < strings.capacity ? count : strings.capacity;
+    for (int32_t i = 0; i < count; ++i) {
+        if (stream.readU8() == 0) continue;
+        std::unique_ptr<char16_t[]> text(stream.readWString());
+        if (i >= strings.capacity) continue;
+        delete strings.slots[i];
+        strings.slots[i] = new Localization(text.release());
+    }
+    if (packed) content::readPackIndex(stream, images);
+}
+
+void Data::loadLocalization() {
+    if (textLocalization) loadTextLocalization();
+    else loadRecordLocalization();
+    Console::log(" - loaded localization data");
+}

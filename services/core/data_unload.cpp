@@ -1,0 +1,80 @@
+// Loading passes, the unload sweep and teardown.
+#include "script/app/game.h"
+#include "script/runtime/var.h"
+#include "services/core/console.h"
+#include "services/core/data.h"
+#include "services/core/localization.h"
+#include "services/devices/cursor_data.h"
+#include "services/devices/sound.h"
+#include "services/devices/wave.h"
+#include "services/render/font.h"
+#include "services/render/image.h"
+#include "ui/gui_data.h"
+#include "world/collision_data.h"
+#include "world/level_data.h"
+#include "world/object_data.h"
+#include "world/particle_data.h"
+#include "world/tile_data.h"
+
+namespace {
+
+// A record with no uses left (or fewer than none) is unloaded.
+template <typename T>
+void unloadUnusedOf(RecordTable<T>& table) {
+    for (int32_t i = 0; i < table.count; ++i)
+        if (T* record = table.slots[i]; record && record->useCount <= 0) record->unload();
+}
+
+// Sounds and waves go only at exactly zero: a count below zero is a
+// bookkeeping fault of a command, and the sound stays playable.
+template <typename T>
+void unloadUnheldOf(RecordTable<T>& table) {
+    for (int32_t i = 0; i < table.count; ++i)
+        if (T* record = table.slots[i]; record && record->useCount == 0) record->unload();
+}
+
+}  // namespace
+
+void Data::loadReferencedImages() {
+    for (int32_t i = 0; i < images.count; ++i) {
+        Image* image = images.slots[i];
+        if (image && image->useCount > 0 && (!image->loaded || !image->pixelsLoaded)) image->load();
+    }
+    if (gGame) gGame->resetClock();
+}
+
+// Users before what they use: each pass gives back the image and wave uses
+// that the later passes read.
+void Data::unloadUnused() {
+    unloadUnusedOf(collisions);
+    unloadUnusedOf(tiles);
+    unloadUnusedOf(objects);
+    unloadUnusedOf(fonts);
+    unloadUnusedOf(particles);
+    unloadUnusedOf(images);
+    unloadUnheldOf(sounds);
+    unloadUnheldOf(waves);
+}
+
+Data::~Data() {
+    guis.deleteAll();
+    levels.deleteAll();
+    // Every record that uses images or waves goes before them.
+    collisions.deleteAll();
+    tiles.deleteAll();
+    objects.deleteAll();
+    particles.deleteAll();
+    cursors.deleteAll();
+    fonts.deleteAll();
+    images.deleteAll();
+    sounds.deleteAll();
+    waves.deleteAll();
+    for (int32_t i = 0; i < groupCount; ++i) delete[] groups[i];
+    delete[] groups;
+    groups = nullptr;
+    groupCount = 0;
+    strings.deleteAll();
+    externalImages.deleteAll();
+    wideTexts.deleteAll();
+    if (gData == this) gData = nullptr;
+}

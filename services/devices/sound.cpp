@@ -1,0 +1,30 @@
+#include "services/devices/sound.h"
+
+#include "services/core/file_stream.h"
+#include "services/devices/content_links.h"
+#include "services/devices/wave.h"
+
+// The waves belong to the content manager, which deletes them after the sounds.
+Sound::~Sound() = default;
+
+void Sound::load() {
+    if (loaded) return;
+    if (FileStream* stream = devices::openRecordBody(bodyOffset)) {
+        int32_t count = stream->readI32();
+        for (int32_t i = 0; i < count; ++i) {
+            // A variant naming no wave is left out rather than played as nothing.
+            if (Wave* wave = devices::takeWave(stream->readI32())) waves.push_back(wave);
+        }
+        delete stream;
+    }
+    waveCount = static_cast<int32_t>(waves.size());
+    loaded = true;
+}
+
+void Sound::unload() {
+    if (!loaded) return;
+    for (Wave* wave : waves) --wave->useCount;
+    waves.clear();
+    waveCount = 0;
+    loaded = false;
+}

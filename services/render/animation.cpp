@@ -1,0 +1,67 @@
+#include "services/render/animation.h"
+
+#include "script/app/game.h"
+#include "services/core/console.h"
+#include "services/core/file_stream.h"
+#include "services/core/text.h"
+
+double animationClock() { return gGame ? gGame->clock : 0.0; }
+float animationDelta() { return gGame ? gGame->frameDelta : 0.0f; }
+
+void AnimationData::load(FileStream& stream) {
+    int32_t n = stream.readI32();
+    delete[] frames;
+    frames = nullptr;
+    frameCount = n;
+    if (n >= 1) {
+        if (n > stream.remaining() / 4) Console::fatal("Damaged view record [%s]!", stream.path().c_str());
+        frames = new int32_t[n];
+        for (int32_t i = 0; i < n; ++i) frames[i] = stream.readI32();
+    }
+    frameTime = static_cast<float>(stream.readI32()) * 0.001f;
+    loop = stream.readU8() != 0;
+    randomStart = stream.readU8() != 0;
+    syncMode = stream.readI32();
+}
+
+void AnimationState::start(const AnimationData& data) {
+    timer = 0;
+    startClock = animationClock();
+    current = data.randomStart && data.frameCount >= 1 ? randomUpTo(data.frameCount - 1) : 0;
+}
+
+void AnimationState::advance(AnimationData& data) {
+    if (!data.hasFrames()) return;
+    if (data.syncMode == 0) {
+        timer += animationDelta();
+        if (data.frameTime <= timer) {
+            timer -= data.frameTime;
+            ++current;
+            if (current >= data.frameCount) current = data.loop ? 0 : data.frameCount - 1;
+        }
+    } else if (data.syncMode == 1) {
+        if (!(data.frameTime > 0)) return;
+        float steps = static_cast<float>(animationClock() - startClock) / data.frameTime;
+        int32_t n = steps >= 2147483520.0f ? 2147483520 : steps <= -2147483520.0f ? -2147483520 : static_cast<int32_t>(steps);
+        startClock += static_cast<float>(n) * data.frameTime;
+        // Always wraps: every view made at the same clock value stays in step.
+        if (n > 0) current = static_cast<int32_t>((static_cast<int64_t>(current) + n) % data.frameCount);
+    } else {
+        double clock = animationClock();
+        if (clock != data.sharedClock) {
+            data.sharedClock = clock;
+            data.sharedTimer += animationDelta();
+            if (data.frameTime <= data.sharedTimer) {
+                data.sharedTimer -= data.frameTime;
+                ++data.sharedFrame;
+                if (data.sharedFrame >= data.frameCount) data.sharedFrame = data.loop ? 0 : data.frameCount - 1;
+            }
+        }
+        current = data.sharedFrame;
+    }
+}
+
+int32_t AnimationState::frame(const AnimationData& data) const {
+    if (!data.hasFrames() || current < 0 || current >= data.frameCount) return -1;
+    return data.frames[current];
+}

@@ -1,0 +1,172 @@
+// Damaged content ends in the fatal path with the file named, never a crash.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "services/core/data.h"
+#include "support/content_writer.h"
+#include "support/content_writer_session.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// Content with something in every section of the packed main file.
+ContentWriter everySection() {
+    ContentWriter w;
+    w.groups = {"Enemies"};
+    w.images = {ContentSlot(text("image")), ContentSlot::empty()};
+    w.waves = {text("wave")};
+    w.sounds = {ContentSlot(text("sound"))};
+    w.fonts = {ContentSlot(text("font"))};
+    w.cursors = {ContentSlot(text("cursor"))};
+    w.tiles = {ContentSlot(text("tile"))};
+    w.objects = {ContentSlot(text("object"))};
+    w.collisions = {ContentSlot(text("collision"))};
+    w.particles = {ContentSlot(text("particle"))};
+    w.inputBindings = text("input");
+    w.gameHandlers = text("game");
+    w.levelHandlers = text("level");
+    w.stringCount = 2;
+    w.localizedImages = {{0, "Flag.png"}};
+    w.levels = {{"Level1.mv", text("level-body")}};
+    w.guis = {{"Interface.mv", text("gui-body")}};
+    return w;
+}
+
+size_t find(const Bytes& haystack, const std::string& needle) {
+    auto at = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end());
+    EXPECT_NE(at, haystack.end()) << needle;
+    return static_cast<size_t>(at - haystack.begin());
+}
+
+void patchI32(Bytes& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
+
+void expectFatal(const std::string& messageRegex) {
+    EXPECT_EXIT(loadContentOnly(), ::testing::ExitedWithCode(1), messageRegex);
+}
+
+}  // namespace
+
+// Every cut of the main file, at every byte, is reported: before the user
+// folder is known in the box only, after it in Console.txt as well.
+TEST(ContentDamageDeathTest, EveryTruncationOfTheMainFileIsFatal) {
+    for (ContentLayout layout : {ContentLayout::Packed, ContentLayout::Loose}) {
+        ContentWriter w = everySection();
+        w.layout = layout;
+        Bytes whole = w.mainFile();
+        std::string path = w.mainPath();
+        // Past the header (its size and two names) the console log exists.
+        const size_t headerEnd = 4 + 1 + w.userFolder.size() + 1 + w.saveFile.size();
+        for (size_t cut = 0; cut < whole.size(); ++cut) {
+            SCOPED_TRACE(path + " cut at " + std::to_string(cut));
+            TempDir dir;
+            w.write();
+            writeFileBytes(path, Bytes(whole.begin(), whole.begin() + static_cast<long>(cut)));
+            expectFatal("\\[" + path + "\\]!");
+            std::string log = readFileText(dir.dataHome() + "/MarvenneTest/Console.txt");
+            if (cut >= headerEnd) {
+                EXPECT_NE(log.find("Error: "), std::string::npos) << log;
+                EXPECT_NE(log.find("[" + path + "]!\r\n"), std::string::npos) << log;
+            }
+        }
+    }
+}
+
+TEST(ContentDamageDeathTest, CountsAndSizesOutsideTheFileAreFatal) {
+    struct Case {
+        const char* what;
+        void (*damage)(Bytes& main);
+    };
+    const std::vector<Case> cases = {
+        {"header size", [](Bytes& b) { patchI32(b, 0, 1 << 30); }},
+        {"negative header size", [](Bytes& b) { patchI32(b, 0, -5); }},
+        {"record size beyond the file", [](Bytes& b) { patchI32(b, find(b, "tile") - 4, 1 << 24); }},
+        {"negative record size", [](Bytes& b) { patchI32(b, find(b, "object") - 4, -1); }},
+        {"handler set size", [](Bytes& b) { patchI32(b, find(b, "game") - 4, 100000); }},
+        {"image count", [](Bytes& b) { patchI32(b, find(b, "image") - 9, 1 << 20); }},
+        {"wave count", [](Bytes& b) { patchI32(b, find(b, "wave") - 8, 0x7fffffff); }},
+        {"level entry size", [](Bytes& b) { patchI32(b, find(b, "level-body") - 4, 1 << 16); }},
+        {"level count", [](Bytes& b) { patchI32(b, find(b, "Level1.mv") - 5, 1 << 26); }},
+        {"strings count", [](Bytes& b) { patchI32(b, find(b, "Flag.png") - 13, 0x7fffffff); }},
+        {"localized image count", [](Bytes& b) { patchI32(b, find(b, "Flag.png") - 9, 1 << 28); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ContentWriter w = everySection();
+        w.write();
+        Bytes main = w.mainFile();
+        c.damage(main);
+        writeFileBytes(w.mainPath(), main);
+        expectFatal("(Damaged content|Unexpected end of) file \\[Content/Data.mvx\\]!");
+    }
+}
+
+TEST(ContentDamageDeathTest, LocalizedImageIndexOutsideTheImagesIsFatal) {
+    for (int32_t index : {2, -1, 1 << 30}) {
+        TempDir dir;
+        ContentWriter w = everySection();
+        w.localizationForm = LocalizationForm::Text;
+        w.localizedImages = {{index, "Flag.png"}};
+        w.write();
+        expectFatal("Damaged content file \\[Content/Data.mvx\\]!");
+    }
+}
+
+TEST(ContentDamageDeathTest, DamagedPacksAndLocalizationFilesAreNamed) {
+    struct Case {
+        const char* what;
+        void (*write)(ContentWriter& w);
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"graphics entry past the end",
+         [](ContentWriter& w) {
+             Bytes pack = ContentWriter::packFile({{0, text("pixels")}});
+             patchI32(pack, 5, 1000);
+             writeFileBytes("Content/Graphics.mvx", pack);
+         },
+         "Damaged content file \\[Content/Graphics.mvx\\]!"},
+        {"sound index cut inside an entry header",
+         [](ContentWriter& w) { writeFileBytes("Content/Sound.mvx", Bytes{1, 0, 0}); },
+         "Unexpected end of file \\[Content/Sound.mvx\\]!"},
+        {"record-form count",
+         [](ContentWriter& w) { writeFileBytes("Content/Localization.mvx", ByteWriter().i32(1 << 24).u8(0).out); },
+         "Damaged content file \\[Content/Localization.mvx\\]!"},
+        {"record-form string past the end",
+         [](ContentWriter& w) {
+             writeFileBytes("Content/Localization.mvx", ByteWriter().i32(1).u8(1).i32(500).out);
+         },
+         "Unexpected end of file \\[Content/Localization.mvx\\]!"},
+        {"localized-image entry past the end",
+         [](ContentWriter& w) {
+             writeFileBytes("Content/Localization.mvx", ByteWriter().i32(0).u8(1).i32(0).i32(64).out);
+         },
+         "Damaged content file \\[Content/Localization.mvx\\]!"},
+        {"missing localization file",
+         [](ContentWriter& w) { std::remove("Content/Localization.mvx"); },
+         "File not found \\[Content/Localization.mvx\\]!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ContentWriter w = everySection();
+        w.write();
+        c.write(w);
+        expectFatal(c.message);
+        EXPECT_NE(readFileText(dir.dataHome() + "/MarvenneTest/Console.txt").find("Error: "), std::string::npos);
+    }
+}
+
+TEST(ContentDamageDeathTest, RecordOffsetOutsideTheMainFileIsFatal) {
+    TempDir dir;
+    everySection().write();
+    ContentSession data;
+    EXPECT_EXIT(data->openAt(1 << 30), ::testing::ExitedWithCode(1), "Damaged content file \\[Content/Data.mvx\\]!");
+    EXPECT_EXIT(data->openAt(-4), ::testing::ExitedWithCode(1), "Damaged content file \\[Content/Data.mvx\\]!");
+}

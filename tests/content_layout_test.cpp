@@ -1,0 +1,283 @@
+// The content manager's two layouts, its user folder and its streams, built
+// by the content writer in a fresh directory.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "services/core/data.h"
+#include "services/core/file_stream.h"
+#include "services/core/localization.h"
+#include "services/devices/cursor_data.h"
+#include "services/devices/sound.h"
+#include "services/devices/wave.h"
+#include "services/render/font.h"
+#include "services/render/image.h"
+#include "support/content_writer.h"
+#include "support/content_writer_session.h"
+#include "support/temp_dir.h"
+#include "ui/gui_data.h"
+#include "world/collision_data.h"
+#include "world/level_data.h"
+#include "world/object_data.h"
+#include "world/particle_data.h"
+#include "world/tile_data.h"
+
+namespace {
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// The bytes a stream gives from where it stands.
+Bytes readN(FileStream* stream, size_t n) {
+    std::unique_ptr<FileStream> owned(stream);
+    std::unique_ptr<uint8_t[]> b(owned->readBytes(static_cast<int>(n)));
+    return Bytes(b.get(), b.get() + n);
+}
+
+Bytes bodyAt(int32_t offset, const Bytes& expected) { return readN(gData->openAt(offset), expected.size()); }
+
+// One of each kind, with an empty slot in most tables.
+ContentWriter fullContent(ContentLayout layout) {
+    ContentWriter w;
+    w.layout = layout;
+    w.groups = {"Enemies", "Items"};
+    w.images = {ContentSlot(text("image-0")), ContentSlot::empty(), ContentSlot(text("image-2"))};
+    w.waves = {text("wave-0"), text("wave-1")};
+    w.sounds = {ContentSlot(text("sound-0")), ContentSlot::empty()};
+    w.fonts = {ContentSlot::empty(), ContentSlot(text("font-1"))};
+    w.cursors = {ContentSlot(text("cursor-0"))};
+    w.tiles = {ContentSlot(text("tile-0")), ContentSlot::empty(), ContentSlot(text("tile-2"))};
+    w.objects = {ContentSlot(text("object-0"))};
+    w.collisions = {ContentSlot::empty(), ContentSlot(text("collision-1"))};
+    w.particles = {ContentSlot(text("particle-0"))};
+    w.inputBindings = text("input-block");
+    w.gameHandlers = text("game-handlers");
+    w.levelHandlers = text("level-handlers");
+    w.stringCount = 3;
+    w.setString(0, u"Hello");
+    w.setString(2, u"World");
+    w.levels = {{"Level1.mv", text("level-one")}, {"Level2.mv", text("level-two")}};
+    w.guis = {{"Interface.mv", text("interface-screen")}};
+    return w;
+}
+
+const std::vector<std::string> kTableLines = {
+    "Initialization data...",     " - loaded groups data",      " - loaded images data",
+    " - loaded waves data",       " - loaded sounds data",      " - loaded fonts data",
+    " - loaded cursors data",     " - loaded tiles data",       " - loaded objects data",
+    " - loaded collisions data",  " - loaded particles data",
+};
+
+template <typename T>
+void expectNothingLoaded(const RecordTable<T>& table) {
+    for (int32_t i = 0; i < table.count; ++i) {
+        if (table.slots[i]) EXPECT_FALSE(table.slots[i]->loaded) << "record " << i;
+    }
+}
+
+}  // namespace
+
+TEST(ContentLayout, PackedLayoutReadsEverySectionAndOnlyTheTables) {
+    TempDir dir;
+    ContentWriter w = fullContent(ContentLayout::Packed);
+    w.graphicsPack = std::vector<PackEntry>{{0, text("pixels-0")}, {2, text("pixels-2")}};
+    w.soundPack = std::vector<PackEntry>{{1, text("pcm-1")}};
+    w.write();
+    ContentSession data;
+
+    EXPECT_TRUE(data->packed);
+    EXPECT_FALSE(data->textLocalization);
+    EXPECT_STREQ(data->mainPath, "Content/Data.mvx");
+    EXPECT_STREQ(data->localizationPath, "Content/Localization.mvx");
+    EXPECT_STREQ(data->graphicsPath, "Content/Graphics.mvx");
+    EXPECT_STREQ(data->soundPath, "Content/Sound.mvx");
+    EXPECT_EQ(data->guiFolder, nullptr);
+    EXPECT_EQ(data->levelsFolder, nullptr);
+
+    ASSERT_EQ(data->groupCount, 2);
+    EXPECT_STREQ(data->groups[0], "Enemies");
+    EXPECT_STREQ(data->groups[1], "Items");
+
+    ASSERT_EQ(data->images.count, 3);
+    EXPECT_EQ(data->images.slots[1], nullptr);
+    EXPECT_EQ(bodyAt(data->images.slots[0]->bodyOffset, text("image-0")), text("image-0"));
+    EXPECT_EQ(bodyAt(data->images.slots[2]->bodyOffset, text("image-2")), text("image-2"));
+    ASSERT_EQ(data->waves.count, 2);
+    EXPECT_EQ(bodyAt(data->waves.slots[1]->bodyOffset, text("wave-1")), text("wave-1"));
+    ASSERT_EQ(data->sounds.count, 2);
+    EXPECT_EQ(data->sounds.slots[1], nullptr);
+    EXPECT_EQ(bodyAt(data->sounds.slots[0]->bodyOffset, text("sound-0")), text("sound-0"));
+    ASSERT_EQ(data->fonts.count, 2);
+    EXPECT_EQ(data->fonts.slots[0], nullptr);
+    EXPECT_EQ(bodyAt(data->fonts.slots[1]->bodyOffset, text("font-1")), text("font-1"));
+    EXPECT_EQ(bodyAt(data->cursors.slots[0]->bodyOffset, text("cursor-0")), text("cursor-0"));
+    ASSERT_EQ(data->tiles.count, 3);
+    EXPECT_EQ(bodyAt(data->tiles.slots[2]->bodyOffset, text("tile-2")), text("tile-2"));
+    EXPECT_EQ(bodyAt(data->objects.slots[0]->bodyOffset, text("object-0")), text("object-0"));
+    EXPECT_EQ(data->collisions.slots[0], nullptr);
+    EXPECT_EQ(bodyAt(data->collisions.slots[1]->bodyOffset, text("collision-1")), text("collision-1"));
+    EXPECT_EQ(bodyAt(data->particles.slots[0]->bodyOffset, text("particle-0")), text("particle-0"));
+
+    EXPECT_EQ(bodyAt(data->inputRecord, text("input-block")), text("input-block"));
+    EXPECT_EQ(readN(data->openGameScript(), 13), text("game-handlers"));
+    EXPECT_EQ(readN(data->openLevelScript(), 14), text("level-handlers"));
+
+    ASSERT_EQ(data->strings.count, 3);
+    EXPECT_EQ(std::u16string(data->getText(0)), u"Hello");
+    EXPECT_EQ(data->getString(1), nullptr);
+    EXPECT_EQ(std::u16string(data->getText(2)), u"World");
+
+    ASSERT_EQ(data->levels.count, 2);
+    EXPECT_STREQ(data->findLevelData("Level2.mv")->name, "Level2.mv");
+    EXPECT_EQ(data->findLevelData("level2.mv"), nullptr);  // exact names
+    EXPECT_EQ(readN(data->openLevel("Level2.mv"), 9), text("level-two"));
+    EXPECT_EQ(readN(data->openGui("Interface.mv"), 16), text("interface-screen"));
+
+    // Pack entries: their first byte, right after the entry's size.
+    Image* image0 = data->images.slots[0];
+    Image* image2 = data->images.slots[2];
+    EXPECT_TRUE(image0->inPack);
+    EXPECT_TRUE(image2->inPack);
+    Bytes graphics = readFileBytes("Content/Graphics.mvx");
+    EXPECT_EQ(Bytes(graphics.begin() + image2->packOffset, graphics.begin() + image2->packOffset + 8), text("pixels-2"));
+    EXPECT_FALSE(data->waves.slots[0]->inPack);
+    ASSERT_TRUE(data->waves.slots[1]->inPack);
+    Bytes sound = readFileBytes("Content/Sound.mvx");
+    int32_t at = data->waves.slots[1]->packOffset;
+    EXPECT_EQ(Bytes(sound.begin() + at, sound.begin() + at + 5), text("pcm-1"));
+
+    // Start-up reads no record body.
+    expectNothingLoaded(data->images);
+    expectNothingLoaded(data->waves);
+    expectNothingLoaded(data->sounds);
+    expectNothingLoaded(data->fonts);
+    expectNothingLoaded(data->cursors);
+    expectNothingLoaded(data->tiles);
+    expectNothingLoaded(data->objects);
+    expectNothingLoaded(data->collisions);
+    expectNothingLoaded(data->particles);
+
+    std::vector<std::string> expected = kTableLines;
+    expected.insert(expected.end(), {" - loaded levels pack data", " - loaded gui pack data",
+                                     " - loaded localization data", "Init data successfully"});
+    EXPECT_EQ(consoleLines(dir.dataHome() + "/MarvenneTest"), expected);
+}
+
+TEST(ContentLayout, LooseLayoutReadsFilesUnderTheContentFolder) {
+    TempDir dir;
+    ContentWriter w = fullContent(ContentLayout::Loose);
+    w.write();
+    // Packs are a packed-layout thing: a stray one is not read.
+    writeFileBytes("Content/Graphics.mvx", ContentWriter::packFile({{0, text("pixels-0")}}));
+    ContentSession data;
+
+    EXPECT_FALSE(data->packed);
+    EXPECT_FALSE(data->textLocalization);
+    EXPECT_STREQ(data->mainPath, "Content/Data/Data.mv");
+    EXPECT_STREQ(data->localizationPath, "Content/Data/Localization.mv");
+    EXPECT_EQ(data->graphicsPath, nullptr);
+    EXPECT_EQ(data->soundPath, nullptr);
+    EXPECT_STREQ(data->guiFolder, "Content/Data/Gui/");
+    EXPECT_STREQ(data->levelsFolder, "Content/Data/Levels/");
+
+    EXPECT_EQ(data->images.count, 3);
+    EXPECT_FALSE(data->images.slots[0]->inPack);
+    EXPECT_EQ(bodyAt(data->tiles.slots[0]->bodyOffset, text("tile-0")), text("tile-0"));
+    EXPECT_EQ(readN(data->openGameScript(), 13), text("game-handlers"));
+    EXPECT_EQ(std::u16string(data->getText(2)), u"World");
+    EXPECT_EQ(data->levels.count, 0);
+    EXPECT_EQ(data->guis.count, 0);
+    EXPECT_EQ(readN(data->openGui("Interface.mv"), 16), text("interface-screen"));
+    EXPECT_EQ(readN(data->openLevel("Level1.mv"), 9), text("level-one"));
+
+    std::vector<std::string> expected = kTableLines;
+    expected.insert(expected.end(), {" - loaded localization data", "Init data successfully"});
+    EXPECT_EQ(consoleLines(dir.dataHome() + "/MarvenneTest"), expected);
+}
+
+TEST(ContentLayout, UserFolderHoldsAFreshConsoleLogAndTheSaveFile) {
+    TempDir dir;
+    ContentWriter w;
+    w.userFolder = "My Game";
+    w.saveFile = "Player.sav";
+    w.write();
+    writeFileBytes(dir.dataHome() + "/My Game/Console.txt", text("a line of the last run\r\n"));
+    ContentSession data;
+
+    std::string folder = dir.dataHome() + "/My Game";
+    EXPECT_EQ(wideToUtf8(data->consolePath), folder + "/Console.txt");
+    EXPECT_EQ(wideToUtf8(data->savePath), folder + "/Player.sav");
+    std::vector<std::string> lines = consoleLines(folder);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Initialization data...");
+
+    EXPECT_EQ(data->openUserFile(), nullptr);
+    writeFileBytes(folder + "/Player.sav", text("saved"));
+    EXPECT_EQ(readN(data->openUserFile(), 5), text("saved"));
+    data->deleteUserFile();
+    EXPECT_FALSE(pathExists(folder + "/Player.sav"));
+    EXPECT_EQ(data->openUserFile(), nullptr);
+}
+
+TEST(ContentLayout, MissingApplicationDataFolderIsCreated) {
+    TempDir dir;
+    setenv("XDG_DATA_HOME", (dir.path() + "/fresh/account/share").c_str(), 1);
+    ContentWriter().write();
+    ContentSession data;
+    EXPECT_TRUE(pathExists(dir.path() + "/fresh/account/share/MarvenneTest/Console.txt"));
+}
+
+TEST(ContentLayout, SeparatorsStartAsDots) {
+    TempDir dir;
+    ContentWriter().write();
+    gGroupSeparator = ',';
+    gGroupSeparatorW = u',';
+    ContentSession data;
+    EXPECT_EQ(data->groupSeparator(), '.');
+    EXPECT_EQ(data->groupSeparatorW(), u'.');
+    data->groupSeparator() = ' ';
+    EXPECT_EQ(gGroupSeparator, ' ');
+}
+
+TEST(ContentLayoutDeathTest, MissingMainFileEndsTheProgram) {
+    TempDir dir;
+    EXPECT_EXIT(loadContentOnly(), ::testing::ExitedWithCode(1), "SHUTDOWN ERROR.*Can't find main game data file!");
+    EXPECT_FALSE(pathExists(dir.dataHome() + "/MarvenneTest"));
+}
+
+TEST(ContentLayoutDeathTest, ScreenOrLevelWithoutEntryIsFileNotFound) {
+    for (ContentLayout layout : {ContentLayout::Packed, ContentLayout::Loose}) {
+        TempDir dir;
+        fullContent(layout).write();
+        ContentSession data;
+        const char* gui = layout == ContentLayout::Packed ? "File not found \\[Menu.mv\\]!"
+                                                          : "File not found \\[Content/Data/Gui/Menu.mv\\]!";
+        const char* level = layout == ContentLayout::Packed ? "File not found \\[Level9.mv\\]!"
+                                                            : "File not found \\[Content/Data/Levels/Level9.mv\\]!";
+        EXPECT_EXIT(data->openGui("Menu.mv"), ::testing::ExitedWithCode(1), gui);
+        EXPECT_EXIT(data->openLevel("Level9.mv"), ::testing::ExitedWithCode(1), level);
+    }
+}
+
+TEST(ContentLayoutDeathTest, UserFolderNamesMayNotLeaveTheDataFolder) {
+    struct Case {
+        std::string folder, save, message;
+    };
+    const std::vector<Case> cases = {
+        {"", "Save.dat", "Bad user folder name"},        {"..", "Save.dat", "Bad user folder name"},
+        {"../Escape", "Save.dat", "Bad user folder name"}, {"a/b", "Save.dat", "Bad user folder name"},
+        {"a\\b", "Save.dat", "Bad user folder name"},    {".", "Save.dat", "Bad user folder name"},
+        {"Game", "", "Bad save file name"},              {"Game", "../../Save.dat", "Bad save file name"},
+        {"Game", "sub\\Save.dat", "Bad save file name"}, {"Game", "..", "Bad save file name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder + " / " + c.save);
+        TempDir dir;
+        ContentWriter w;
+        w.userFolder = c.folder;
+        w.saveFile = c.save;
+        w.write();
+        EXPECT_EXIT(loadContentOnly(), ::testing::ExitedWithCode(1), c.message + " in \\[Content/Data.mvx\\]!");
+        EXPECT_FALSE(pathExists(dir.path() + "/Escape"));
+        EXPECT_FALSE(pathExists(dir.dataHome() + "/Game"));
+    }
+}

@@ -1,0 +1,65 @@
+#include "world/layer_item.h"
+
+#include "services/core/data_reading.h"
+#include "services/core/file_stream.h"
+#include "world/item.h"
+#include "world/level.h"
+#include "world/object.h"
+
+namespace {
+// Type index, id, x, y, present byte and an empty merge block.
+constexpr int32_t kSmallestPlacedObject = 21;
+}  // namespace
+
+LayerItem::~LayerItem() { items.deleteAll(); }
+
+void LayerItem::loadFromStream(FileStream& stream) {
+    Layer::loadFromStream(stream);
+    float w = static_cast<float>(stream.readI32());
+    float h = static_cast<float>(stream.readI32());
+    int32_t count = content::readCount(stream, kSmallestPlacedObject);
+    for (int32_t i = 0; i < count; ++i) {
+        Object* object = new Object;
+        if (!object->loadFromStream(stream, this)) {
+            delete object;
+            continue;
+        }
+        items.pushBack(object);
+        // A handler that let go of the level while it loads: the rest is not read.
+        if (!stillRunning()) break;
+        if (level) level->registerPlacedObject(object);
+    }
+    setSize(w, h);
+}
+
+bool LayerItem::stillRunning() const { return isAlive() && (!level || !level->discarded); }
+
+bool LayerItem::update() {
+    stepRunningList();
+    if (!stillRunning()) return true;
+    PtrListNode<Item>* node = items.first;
+    while (node) {
+        Item* item = node->value;
+        if (!item->dead) {
+            item->update();
+            if (!stillRunning()) return true;
+            node = node->next;
+            continue;
+        }
+        if (level) level->forgetItem(item);
+        node = items.unlinkNode(node);
+        delete item;
+    }
+    stepUpdateList();
+    return true;
+}
+
+void LayerItem::render() {
+    if (drawForward) {
+        for (PtrListNode<Item>* n = items.first; n; n = n->next)
+            if (n->value->active && n->value->onScreen) n->value->render();
+    } else {
+        for (PtrListNode<Item>* n = items.last; n; n = n->prev)
+            if (n->value->active && n->value->onScreen) n->value->render();
+    }
+}
