@@ -244,6 +244,27 @@ TEST(ContentLayoutDeathTest, MissingMainFileEndsTheProgram) {
     EXPECT_FALSE(pathExists(dir.dataHome() + "/MarvenneTest"));
 }
 
+TEST(ContentLayoutDeathTest, UserFolderPathsThatDoNotFitAreFatal) {
+    TempDir dir;
+    ContentWriter w;
+    w.userFolder = std::string(230, 'g');
+    w.write();
+    // 255 units hold the data folder, the user folder and Console.txt or the save name.
+    EXPECT_EXIT(loadContentOnly(), ::testing::ExitedWithCode(1), "User folder path too long!");
+    setenv("XDG_DATA_HOME", (dir.path() + "/" + std::string(260, 'x')).c_str(), 1);
+    EXPECT_EXIT(loadContentOnly(), ::testing::ExitedWithCode(1), "User folder path too long!");
+}
+
+TEST(ContentLayout, ExternalImagesAreDeletedWithTheContentManager) {
+    TempDir dir;
+    ContentWriter w;
+    w.images = {ContentSlot(Bytes{1})};
+    w.write();
+    ContentSession data;
+    data->externalImages.pushBack(new Image(0));
+    data->externalImages.pushBack(data->images.slots[0]);  // the table keeps it
+}
+
 TEST(ContentLayoutDeathTest, ScreenOrLevelWithoutEntryIsFileNotFound) {
     for (ContentLayout layout : {ContentLayout::Packed, ContentLayout::Loose}) {
         TempDir dir;

@@ -151,8 +151,12 @@ TEST_F(LevelTest, InitRunsWhileLoadingInStreamOrderAndCreateInTheFirstUpdate) {
     ContentWriter w = baseContent();
     LevelSpec level;
     level.handlers = traced("level");
+    std::vector<GroupSpec> replaced = traced("second");
+    for (GroupSpec& g : replaced) g.mergeMode = 1;
+    // Mode 0 leaves a group of the type unchanged; new names are added.
+    replaced.push_back(logGroup("onInit", "ignored;"));
     level.layers = {backgroundLayer("Sky", 64, 64, 2, 1, {-1, -1}, true, false, 2.0f, 1.0f, 0, 0, traced("sky")),
-                    itemLayer("Items", 800, 600, {placed(0, 0, 10, 20), placed(1, 1, 30, 40, traced("second"))},
+                    itemLayer("Items", 800, 600, {placed(0, 0, 10, 20), placed(1, 1, 30, 40, replaced)},
                               traced("items")),
                     roadLayer("Roads", 100, 100, {}, {}, {}, traced("roads"))};
     w.levels = {{"L.mv", levelBody(level)}};

@@ -10,5 +10,6 @@ cmake --build build-test -j "$JOBS"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
-ctest --test-dir build-test -j "$JOBS" --output-on-failure --timeout 300
+# Fuzz targets first, so the test summary is the run's last word.
 if [ -x tools/fuzz.sh ]; then bash tools/fuzz.sh; fi
+ctest --test-dir build-test -j "$JOBS" --output-on-failure --timeout 300

@@ -31,8 +31,12 @@ void deleteSingleton(T*& singleton) {
 }  // namespace
 
 int marvenneMain(const ShellHooks* hooks) {
-    gShellHooks = hooks;
     if (isAnotherInstanceRunning()) return 0;  // nothing created, nothing written
+    return runEngine(hooks);
+}
+
+int runEngine(const ShellHooks* hooks) {
+    gShellHooks = hooks;
     if (hooks && hooks->started) hooks->started();
     installQuitSignals();
     if (!gPointerPosition) gPointerPosition = &readPointer;

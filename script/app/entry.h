@@ -28,3 +28,6 @@ struct ShellHooks {
 extern const ShellHooks* gShellHooks;
 
 int marvenneMain(const ShellHooks* hooks = nullptr);
+// Everything after the single-instance test: what marvenneMain runs once no
+// other copy was found.
+int runEngine(const ShellHooks* hooks = nullptr);

@@ -66,6 +66,17 @@ Data::~Data() {
     particles.deleteAll();
     cursors.deleteAll();
     fonts.deleteAll();
+    // A table image given a picture file of its own stays the table's to delete.
+    for (auto* n = externalImages.first; n;) {
+        auto* next = n->next;
+        for (int32_t i = 0; i < images.capacity; ++i) {
+            if (images.slots[i] == n->value) {
+                externalImages.unlinkNode(n);
+                break;
+            }
+        }
+        n = next;
+    }
     images.deleteAll();
     sounds.deleteAll();
     waves.deleteAll();

@@ -1,0 +1,453 @@
+// Items and objects: the motion operations and their bookkeeping, facing,
+// boxes and hit tests, attachment (with its refusals), animation-name tables,
+// named views, the type record loaded on first use and counted, the object's
+// update and its drawing transform.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/matrix.h"
+#include "platform/video.h"
+#include "script/app/game.h"
+#include "script/runtime/script_data.h"
+#include "services/core/data.h"
+#include "services/core/lifetime.h"
+#include "services/devices/input.h"
+#include "services/render/color.h"
+#include "services/render/image.h"
+#include "services/render/object_view.h"
+#include "support/content_writer.h"
+#include "support/content_writer_session.h"
+#include "support/headless_runner.h"
+#include "support/image_writer.h"
+#include "support/render_support.h"
+#include "support/temp_dir.h"
+#include "support/world_writer.h"
+#include "world/camera.h"
+#include "world/item.h"
+#include "world/layer_item.h"
+#include "world/level.h"
+#include "world/object.h"
+#include "world/object_data.h"
+
+namespace {
+
+// An object at (x, y) with extents, as the loaders leave it.
+void place(Object& o, float x, float y, int32_t left, int32_t right, int32_t up, int32_t down) {
+    o.x = x;
+    o.y = y;
+    o.setExtents(left, right, up, down);
+}
+
+TEST(ObjectMotion, MovesKeepTheBoxAndCountTheFrame) {
+    Object o;
+    place(o, 100, 50, 10, 30, 5, 15);
+    EXPECT_EQ(o.boxLeft, 90.0f);
+    EXPECT_EQ(o.boxRight, 130.0f);
+    EXPECT_EQ(o.boxTop, 45.0f);
+    EXPECT_EQ(o.boxBottom, 65.0f);
+    EXPECT_EQ(o.centreOffsetX, 10.0f);
+    EXPECT_EQ(o.centreOffsetY, 5.0f);
+
+    // No motion, no flag and no delta; placing never counts.
+    o.moveByX(0);
+    o.moveToX(100);
+    o.moveByY(0);
+    o.moveToY(50);
+    o.placeX(120);
+    o.placeY(60);
+    EXPECT_FALSE(o.movedX);
+    EXPECT_FALSE(o.movedY);
+    EXPECT_EQ(o.frameDeltaX, 0.0f);
+    EXPECT_EQ(o.boxLeft, 110.0f);
+    EXPECT_EQ(o.boxBottom, 75.0f);
+
+    // Every move of the frame adds up.
+    o.beginFrame();
+    o.moveByX(5);
+    o.moveToX(110);
+    o.moveByY(-2);
+    EXPECT_TRUE(o.movedX);
+    EXPECT_TRUE(o.movedY);
+    EXPECT_EQ(o.frameDeltaX, -10.0f);
+    EXPECT_EQ(o.frameDeltaY, -2.0f);
+    EXPECT_EQ(o.boxLeft, 100.0f);
+    EXPECT_EQ(o.boxTop, 53.0f);
+    // Placing set no previous box: it is still the one of setExtents.
+    EXPECT_EQ(o.prevBoxLeft, 90.0f);
+
+    // Next frame: the deltas clear and the previous box takes the box.
+    o.beginFrame();
+    EXPECT_FALSE(o.movedX);
+    EXPECT_EQ(o.frameDeltaX, 0.0f);
+    EXPECT_EQ(o.prevBoxLeft, 100.0f);
+    EXPECT_EQ(o.prevBoxTop, 53.0f);
+    // A frame without motion keeps the older previous box.
+    o.setXOnly(200);
+    o.beginFrame();
+    EXPECT_EQ(o.prevBoxLeft, 100.0f);
+    EXPECT_EQ(o.boxLeft, 190.0f);
+    o.resetMotion();
+    EXPECT_EQ(o.prevBoxLeft, 190.0f);
+}
+
+TEST(ObjectMotion, SetFacingMirrorsTheExtentsAndKeepsTheBox) {
+    Object o;
+    o.view = new ObjectViewEmpty();
+    place(o, 100, 0, 10, 30, 0, 0);
+    Object child;
+    place(child, 0, 0, 1, 1, 1, 1);
+    ASSERT_TRUE(child.attachTo(&o, 7, 3, 0));
+    EXPECT_EQ(child.x, 107.0f);
+    o.setFacing(-1);
+    EXPECT_EQ(o.extentLeft, 10);  // unchanged: already facing left
+    o.setFacing(1);
+    EXPECT_EQ(o.facing, 1);
+    EXPECT_EQ(o.view->flip, 1);
+    EXPECT_EQ(o.extentLeft, 30);
+    EXPECT_EQ(o.extentRight, 10);
+    EXPECT_EQ(o.centreOffsetX, -10.0f);
+    EXPECT_EQ(o.x, 120.0f);
+    EXPECT_EQ(o.boxLeft, 90.0f);
+    EXPECT_EQ(o.boxRight, 130.0f);
+    // The child moved by twice its attachment offset, to the other side.
+    EXPECT_EQ(child.x, 93.0f);
+    o.setFacing(-1);
+    EXPECT_EQ(o.view->flip, 0);
+    EXPECT_EQ(o.x, 100.0f);
+    EXPECT_EQ(child.x, 107.0f);
+}
+
+TEST(ObjectMotion, ChildrenFollowEveryMoveOfTheParent) {
+    Object parent, child, grandchild;
+    place(parent, 0, 0, 5, 5, 5, 5);
+    place(child, 0, 0, 1, 1, 1, 1);
+    place(grandchild, 0, 0, 1, 1, 1, 1);
+    ASSERT_TRUE(child.attachTo(&parent, 10, 0, 2));
+    ASSERT_TRUE(grandchild.attachTo(&child, 0, 4, 0));
+    // The extra x is applied once and not remembered.
+    EXPECT_EQ(child.x, 12.0f);
+    EXPECT_EQ(child.offsetX, 10.0f);
+    EXPECT_EQ(grandchild.y, 4.0f);
+    parent.placeX(20);
+    parent.moveToX(25);
+    parent.moveByY(3);
+    EXPECT_EQ(child.x, 37.0f);
+    EXPECT_EQ(grandchild.x, 37.0f);
+    EXPECT_EQ(grandchild.y, 7.0f);
+    EXPECT_EQ(child.boxLeft, 36.0f);
+    // Carried children count the motion as their own.
+    EXPECT_TRUE(child.movedX);
+    EXPECT_EQ(child.frameDeltaY, 3.0f);
+}
+
+TEST(ItemAttachment, RefusesCyclesAndMovesBetweenParents) {
+    Object a, b, c;
+    ASSERT_TRUE(b.attachTo(&a, 0, 0, 0));
+    ASSERT_TRUE(c.attachTo(&b, 0, 0, 0));
+    // Itself, a child or a deeper descendant: refused, nothing changes.
+    EXPECT_FALSE(a.attachTo(&a, 1, 1, 0));
+    EXPECT_FALSE(a.attachTo(&b, 1, 1, 0));
+    EXPECT_FALSE(a.attachTo(&c, 1, 1, 0));
+    EXPECT_FALSE(a.attachTo(nullptr, 1, 1, 0));
+    EXPECT_EQ(a.parent, nullptr);
+    EXPECT_EQ(a.x, 0.0f);
+    // A second parent takes the item out of the first one's children.
+    ASSERT_TRUE(c.attachTo(&a, 2, 0, 0));
+    EXPECT_EQ(b.children.count, 0);
+    EXPECT_EQ(a.children.count, 2);
+    EXPECT_EQ(c.parent, &a);
+    c.detach();
+    EXPECT_EQ(a.children.count, 1);
+    EXPECT_EQ(c.parent, nullptr);
+    c.detach();
+}
+
+TEST(ItemAttachment, DeletingEitherEndLeavesNoDanglingLink) {
+    auto* parent = new Object();
+    auto* child = new Object();
+    auto* other = new Object();
+    ASSERT_TRUE(child->attachTo(parent, 0, 0, 0));
+    ASSERT_TRUE(other->attachTo(parent, 0, 0, 0));
+    delete other;
+    EXPECT_EQ(parent->children.count, 1);
+    delete parent;
+    EXPECT_TRUE(child->dead);
+    EXPECT_EQ(child->parent, nullptr);
+    delete child;
+}
+
+TEST(ObjectBoxes, OverlapsIsStrictAndDeadOrInactiveOverlapNothing) {
+    Object a, b;
+    place(a, 0, 0, 10, 10, 10, 10);
+    struct Case {
+        float x, y;
+        bool overlaps;
+    } cases[] = {{19.9f, 0, true}, {20, 0, false}, {-20, 0, false}, {0, 20, false}, {0, -19.5f, true}};
+    for (const Case& c : cases) {
+        place(b, c.x, c.y, 10, 10, 10, 10);
+        EXPECT_EQ(a.overlaps(b), c.overlaps) << c.x << "," << c.y;
+        EXPECT_EQ(b.overlaps(a), c.overlaps);
+    }
+    place(b, 5, 5, 10, 10, 10, 10);
+    b.dead = true;
+    EXPECT_FALSE(b.overlaps(a));
+    EXPECT_TRUE(a.overlaps(b));
+    b.dead = false;
+    b.active = false;
+    EXPECT_FALSE(b.overlaps(a));
+    EXPECT_FALSE(b.containsPoint(5, 5));
+}
+
+TEST(ObjectBoxes, ContainsPointUsesTheViewsAreaOrTheBoxInterior) {
+    Object o;
+    place(o, 100, 100, 10, 10, 10, 10);
+    EXPECT_TRUE(o.containsPoint(109, 91));
+    EXPECT_FALSE(o.containsPoint(110, 100));
+    EXPECT_FALSE(o.containsPoint(100, 90));
+    ObjectViewStaticData description;
+    description.offsetX = 5;
+    description.offsetY = 0;
+    description.area = new InputArea();
+    for (auto [px, py] : std::vector<std::pair<float, float>>{{0, 0}, {40, 0}, {40, 40}, {0, 40}})
+        description.area->addPoint(px, py);
+    o.view = description.createView();
+    // Relative to the object, shifted by the description's offset.
+    EXPECT_TRUE(o.containsPoint(120, 120));
+    EXPECT_FALSE(o.containsPoint(94, 120));
+    EXPECT_TRUE(o.containsPoint(130, 130));
+    delete o.view;
+    o.view = nullptr;
+}
+
+TEST(ObjectAnimNames, WhicheverTableComesFirstStays) {
+    Object platform;
+    platform.initPlatformAnimNames();
+    platform.initEightWayAnimNames();
+    ASSERT_NE(platform.animNames, nullptr);
+    EXPECT_STREQ(platform.animNames[kAnimStand], "Stand");
+    EXPECT_STREQ(platform.animNames[kAnimCreeperStand], "CreeperStand");
+    EXPECT_STREQ(platform.animNames[kAnimPullStand], "PullStand");
+    for (int i = kAnimMoveUpRight; i < kAnimNameCount; ++i) EXPECT_EQ(platform.animNames[i], nullptr) << i;
+
+    Object eightWay;
+    eightWay.initEightWayAnimNames();
+    eightWay.initPlatformAnimNames();
+    for (int i = 0; i <= kAnimPullStand; ++i) EXPECT_EQ(eightWay.animNames[i], nullptr) << i;
+    EXPECT_STREQ(eightWay.animNames[kAnimMoveUpRight], "MoveUpRight");
+    EXPECT_STREQ(eightWay.animNames[kAnimStandDownLeft], "StandDownLeft");
+    EXPECT_EQ(eightWay.animNames[21], nullptr);
+}
+
+// Content with object types for the tests below.
+class ObjectTypeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rendertest::freshVideo();
+        platform::video().setWorld(platform::identityMatrix());
+        gGame = &game;
+        game.clock = 50.0;
+        game.frameDelta = 0.02f;
+
+        ContentWriter w;
+        w.groups = {"Heroes"};
+        w.images = {ContentSlot(imagew::imageRecord("strip"))};
+        w.graphicsPack = std::vector<PackEntry>{
+            {0, imagew::packEntry(imagew::Rgba(32, 16), imagew::frameTable(2, imagew::gridFrames(32, 16, 16, 16)))}};
+        ObjectTypeSpec hero;
+        hero.extentLeft = 4;
+        hero.extentRight = 6;
+        hero.extentUp = 8;
+        hero.extentDown = 2;
+        hero.typeName = "Hero";
+        hero.group = 0;
+        hero.setPoints = {{1, 2}, {-3, 4}};
+        hero.collideGroups = {0, 2};
+        imagew::ObjectViewBase main, hat, cape;
+        main.name = "main";
+        main.w = main.h = 16;
+        main.flip = 2;
+        hat.name = "hat";
+        hat.w = hat.h = 8;
+        hat.offsetY = -10;
+        cape.name = "cape";
+        cape.w = cape.h = 4;
+        hero.views = {imagew::objectStaticView(main, 0), imagew::objectStaticView(hat, 1),
+                      imagew::objectAnimatedView(cape, {0, 1}, 100, true, false, 0)};
+        hero.handlers = {{"onInit", 0, {cmd::logText("hero;")}}};
+        ObjectTypeSpec bare;
+        bare.typeName = "Bare";
+        w.objects = {ContentSlot(objectTypeRecord(hero)), ContentSlot(objectTypeRecord(bare)), ContentSlot::empty()};
+        completeForLevels(w);
+        w.write();
+        session = std::make_unique<ContentSession>();
+        gData->images.at(0)->load();
+    }
+    void TearDown() override {
+        deleteRetired();
+        session.reset();
+        gGame = nullptr;
+    }
+
+    std::unique_ptr<Object> made(int32_t type) {
+        auto o = std::make_unique<Object>();
+        if (!o->initFromData(type, nullptr)) return nullptr;
+        o->finishInit();
+        return o;
+    }
+
+    TempDir dir;
+    Game game;
+    std::unique_ptr<ContentSession> session;
+};
+
+TEST_F(ObjectTypeTest, TheRecordLoadsOnFirstUseAndIsCounted) {
+    ObjectData* data = gData->objects.at(0);
+    EXPECT_FALSE(data->loaded);
+    {
+        auto a = made(0);
+        auto b = made(0);
+        ASSERT_TRUE(data->loaded);
+        EXPECT_EQ(data->useCount, 2);
+        EXPECT_STREQ(data->typeName, "Hero");
+        EXPECT_EQ(data->group, 0);
+        ASSERT_EQ(data->setPointCount, 2);
+        EXPECT_EQ(data->setPointX[1], -3);
+        EXPECT_EQ(data->setPointY[1], 4);
+        ASSERT_EQ(data->collideGroupCount, 2);
+        EXPECT_EQ(data->collideGroups[1], 2);
+        ASSERT_EQ(data->viewCount, 3);
+        EXPECT_EQ(data->views[2]->type, ObjectViewData::kAnimated);
+        ASSERT_NE(data->script, nullptr);
+        EXPECT_NE(data->script->findGroup("onInit"), nullptr);
+        // Each object has its own copy of the handlers and extents from the type.
+        EXPECT_NE(a->handlerSet.get(), data->script.get());
+        EXPECT_EQ(a->extentLeft, 4);
+        EXPECT_EQ(a->boxTop, -8.0f);
+        EXPECT_EQ(a->view->data, data->views[0]);
+        EXPECT_EQ(a->view->flip, 2);
+        gData->unloadUnused();
+        EXPECT_TRUE(data->loaded);
+    }
+    EXPECT_EQ(data->useCount, 0);
+    gData->unloadUnused();
+    EXPECT_FALSE(data->loaded);
+    EXPECT_EQ(data->typeName, nullptr);
+    // Loaded again on its next use.
+    auto again = made(0);
+    EXPECT_TRUE(data->loaded);
+    EXPECT_STREQ(data->typeName, "Hero");
+    EXPECT_EQ(scriptLog(), "hero;hero;hero;");
+}
+
+TEST_F(ObjectTypeTest, NoTypeNoObject) {
+    Object o;
+    EXPECT_FALSE(o.initFromData(2, nullptr));
+    EXPECT_FALSE(o.initFromData(7, nullptr));
+    EXPECT_FALSE(o.initFromData(-1, nullptr));
+}
+
+TEST_F(ObjectTypeTest, NamedViewsAreAddedOnceRemovedAndSwitched) {
+    auto o = made(0);
+    o->addNamedView("hat");
+    o->addNamedView("hat");
+    o->addNamedView("missing");
+    o->addNamedView(nullptr);
+    EXPECT_EQ(o->extraViews.count, 1);
+    o->addNamedView("cape");
+    EXPECT_EQ(o->extraViews.count, 2);
+    o->removeNamedView("hat");
+    o->removeNamedView("hat");
+    ASSERT_EQ(o->extraViews.count, 1);
+    EXPECT_STREQ(o->extraViews.first->value->data->name, "cape");
+
+    // Switching keeps colour and flip; the same name or an unknown one keeps the view.
+    ObjectView* before = o->view;
+    o->view->color->r = 0.25f;
+    o->view->color->a = 0.5f;
+    o->view->flip = 1;
+    o->switchView("main");
+    EXPECT_EQ(o->view, before);
+    o->switchView("nothing");
+    EXPECT_EQ(o->view, before);
+    o->switchView("cape");
+    ASSERT_NE(o->view, nullptr);
+    EXPECT_STREQ(o->view->data->name, "cape");
+    EXPECT_EQ(o->view->color->r, 0.25f);
+    EXPECT_EQ(o->view->color->a, 0.5f);
+    EXPECT_EQ(o->view->flip, 1);
+    EXPECT_NE(dynamic_cast<ObjectViewAnimated*>(o->view), nullptr);
+}
+
+TEST_F(ObjectTypeTest, ATypeWithoutViewsDrawsNothingAndIsOnScreenWhereItsPositionIs) {
+    Camera camera;
+    gCamera = &camera;
+    auto o = made(1);
+    ASSERT_NE(dynamic_cast<ObjectViewEmpty*>(o->view), nullptr);
+    struct Case {
+        float x, y;
+        bool onScreen;
+    } cases[] = {{0, 0, true}, {512, 384, true}, {513, 0, false}, {0, -385, false}};
+    for (const Case& c : cases) {
+        o->x = c.x;
+        o->y = c.y;
+        EXPECT_EQ(o->update(), c.onScreen) << c.x << "," << c.y;
+        EXPECT_EQ(o->onScreen, c.onScreen);
+    }
+    rendertest::takeDraws();
+    o->render();
+    EXPECT_TRUE(rendertest::takeDraws().empty());
+    // Inactive: no update, the flag keeps its value.
+    o->active = false;
+    o->x = 0;
+    EXPECT_FALSE(o->update());
+    EXPECT_FALSE(o->onScreen);
+    gCamera = nullptr;
+}
+
+TEST_F(ObjectTypeTest, DrawnTurnedAboutItsOriginThenMovedUnderTheCallersTransform) {
+    auto o = made(0);
+    o->addNamedView("hat");
+    o->x = 50;
+    o->y = 20;
+    o->rotation = 90.0f;
+    platform::video().setWorld(platform::translationMatrix(-10.0f, 0.0f, 0.0f));
+    rendertest::takeDraws();
+    o->render();
+    auto draws = rendertest::takeDraws();
+    ASSERT_EQ(draws.size(), 2u);
+    // The main view centred on the object.
+    auto centre = [](const platform::RecordedDraw& d, float& cx, float& cy) {
+        cx = (d.x[0] + d.x[1] + d.x[2] + d.x[3]) / 4;
+        cy = (d.y[0] + d.y[1] + d.y[2] + d.y[3]) / 4;
+    };
+    float cx, cy;
+    centre(draws[0], cx, cy);
+    EXPECT_NEAR(cx, 40.0f, 1e-4);
+    EXPECT_NEAR(cy, -20.0f, 1e-4);
+    centre(draws[1], cx, cy);
+    // The hat 10 above the object, turned a quarter clockwise: 10 to its right.
+    EXPECT_NEAR(cx, 50.0f, 1e-4);
+    EXPECT_NEAR(cy, -20.0f, 1e-4);
+    // The caller's transform is back.
+    EXPECT_EQ(platform::video().world().m[3][0], -10.0f);
+    // Invisible: nothing.
+    o->visible = false;
+    o->render();
+    EXPECT_TRUE(rendertest::takeDraws().empty());
+}
+
+TEST_F(ObjectTypeTest, DeletionLetsGoOfTheClaimAndTheCameraTarget) {
+    auto o = made(0);
+    Camera camera;
+    camera.target = o.get();
+    gHoverObject = o.get();
+    o.reset();
+    EXPECT_EQ(gHoverObject, nullptr);
+    EXPECT_EQ(camera.target.get(), nullptr);
+    EXPECT_EQ(gData->objects.at(0)->useCount, 0);
+}
+
+}  // namespace
