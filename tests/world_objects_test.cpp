@@ -286,6 +286,7 @@ protected:
         gData->images.at(0)->load();
     }
     void TearDown() override {
+        gCamera = nullptr;
         deleteRetired();
         session.reset();
         gGame = nullptr;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the engine and the demo game, and plays it.
+# Afterwards it shows Log.txt, the transcript the demo's scripts wrote.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -8,4 +9,11 @@ cmake --build build -j "$(nproc)"
 GAME_DIR=build/examples/demo
 mkdir -p "$GAME_DIR"
 cd "$GAME_DIR"
-exec ../../marvenne
+rm -f Log.txt
+status=0
+../../marvenne || status=$?
+if [ -f Log.txt ]; then
+  echo "--- Log.txt: what the demo's scripts did ---"
+  cat Log.txt
+fi
+exit "$status"

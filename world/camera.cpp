@@ -1,5 +1,7 @@
 #include "world/camera.h"
 
+#include <cstdint>
+
 #include "platform/matrix.h"
 #include "platform/system.h"
 #include "platform/video.h"
@@ -19,6 +21,14 @@ float frameDelta() { return gGame ? gGame->frameDelta : 0.0f; }
 
 float designHalfWidth() { return gWindow ? gWindow->halfDesignWidth : 512.0f; }
 float designHalfHeight() { return gWindow ? gWindow->halfDesignHeight : 384.0f; }
+
+// Truncation toward zero, saturating where the value has no int32.
+int32_t truncToInt(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483520.0f) return INT32_MAX;
+    if (v <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
 
 float ease(float value, float goal, float dt) { return value + (goal - value) * dt; }
 
@@ -140,10 +150,10 @@ void Camera::setBoundsCells(int32_t firstColumn, int32_t lastColumn, int32_t fir
     lastColumn = fit(lastColumn, grid->columns);
     firstRow = fit(firstRow, grid->rows);
     lastRow = fit(lastRow, grid->rows);
-    minX = static_cast<int32_t>(grid->columnLeft(firstColumn));
-    maxX = static_cast<int32_t>(grid->columnLeft(lastColumn + 1));
-    minY = static_cast<int32_t>(grid->rowTop(firstRow));
-    maxY = static_cast<int32_t>(grid->rowTop(lastRow + 1));
+    minX = truncToInt(grid->columnLeft(firstColumn));
+    maxX = truncToInt(grid->columnLeft(lastColumn + 1));
+    minY = truncToInt(grid->rowTop(firstRow));
+    maxY = truncToInt(grid->rowTop(lastRow + 1));
 }
 
 void Camera::setGoalX(float v) {

@@ -15,8 +15,8 @@ LayerItem::~LayerItem() { items.deleteAll(); }
 
 void LayerItem::loadFromStream(FileStream& stream) {
     Layer::loadFromStream(stream);
-    float w = static_cast<float>(stream.readI32());
-    float h = static_cast<float>(stream.readI32());
+    width = static_cast<float>(stream.readI32());
+    height = static_cast<float>(stream.readI32());
     int32_t count = content::readCount(stream, kSmallestPlacedObject);
     for (int32_t i = 0; i < count; ++i) {
         Object* object = new Object;
@@ -29,7 +29,8 @@ void LayerItem::loadFromStream(FileStream& stream) {
         if (!stillRunning()) break;
         if (level) level->registerPlacedObject(object);
     }
-    setSize(w, h);
+    // The halves are set once the objects are in.
+    setSize(width, height);
 }
 
 bool LayerItem::stillRunning() const { return isAlive() && (!level || !level->discarded); }

@@ -31,6 +31,11 @@ const char* const kAnimNameTexts[kAnimNameCount] = {
     "StandUpLeft",  "StandDownRight", "StandDownLeft", nullptr,     nullptr,
 };
 
+// (a - b) x 0.5 without overflowing for extreme extents.
+float halfDifference(int32_t a, int32_t b) {
+    return static_cast<float>(static_cast<int64_t>(a) - static_cast<int64_t>(b)) * 0.5f;
+}
+
 }  // namespace
 
 Object::Object() { kind = kObject; }
@@ -255,8 +260,8 @@ void Object::setExtents(int32_t left, int32_t right, int32_t up, int32_t down) {
     extentRight = right;
     extentUp = up;
     extentDown = down;
-    centreOffsetX = static_cast<float>(right - left) * 0.5f;
-    centreOffsetY = static_cast<float>(down - up) * 0.5f;
+    centreOffsetX = halfDifference(right, left);
+    centreOffsetY = halfDifference(down, up);
     recomputeBoxX();
     recomputeBoxY();
     prevBoxLeft = boxLeft;
@@ -290,7 +295,7 @@ void Object::setFacing(int32_t dir) {
     extentLeft = extentRight;
     extentRight = swap;
     mirrorChildren(dir < 0 ? 1.0f : -1.0f);
-    centreOffsetX = static_cast<float>(extentRight - extentLeft) * 0.5f;
+    centreOffsetX = halfDifference(extentRight, extentLeft);
     // With the swapped extents and the shifted x the box covers the same area.
     x = x - 2.0f * centreOffsetX;
 }

@@ -34,6 +34,11 @@ Game::~Game() {
     // The cursor, input and window are gone by now; the commands reached from
     // here find them absent.
     fireEvent("onClose");
+    // What the Script destructor deletes, in its order, while this is still a
+    // Game: the processes' levels fire their last events and may read the
+    // game's clock.
+    variables.deleteAll();
+    clearAllActions();
 }
 
 void Game::init() {

@@ -31,6 +31,8 @@ struct RunState {
     std::FILE* frames = nullptr;
     std::FILE* sound = nullptr;
     std::FILE* messages = nullptr;
+    std::FILE* window = nullptr;
+    int lastFocusCount = 0;
     size_t soundCallsWritten = 0;
     int lastPresentCount = 0;
     long long turn = 0;
@@ -59,7 +61,7 @@ void writeSoundCalls(const std::string& label) {
 
 void closeRecords() {
     RunState& s = state();
-    for (std::FILE** f : {&s.frames, &s.sound, &s.messages}) {
+    for (std::FILE** f : {&s.frames, &s.sound, &s.messages, &s.window}) {
         if (*f) std::fclose(*f);
         *f = nullptr;
     }
@@ -167,6 +169,7 @@ void onStarted() {
     s.frames = openRecord("frames.txt");
     s.sound = openRecord("sound.txt");
     s.messages = openRecord("messages.txt");
+    s.window = openRecord("window.txt");
     platform::headlessSound().startMix(s.options.recordDir + "/mix.wav");
 }
 
@@ -192,6 +195,11 @@ void onAfterTurn(int64_t turn) {
         std::fflush(s.frames);
     }
     s.lastPresentCount = video.presentCount;
+    if (s.window && video.focusCount != s.lastFocusCount) {
+        std::fprintf(s.window, "%lld raised\n", static_cast<long long>(turn));
+        std::fflush(s.window);
+    }
+    s.lastFocusCount = video.focusCount;
     writeSoundCalls(std::to_string(turn));
     if (s.options.frames >= 0 && turn >= s.options.frames && gGame) gGame->running = false;
 }

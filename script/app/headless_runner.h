@@ -19,6 +19,8 @@
 //   sound.txt     "TURN CALL" per sound-device call (turn 0: before the loop,
 //                 "end": teardown), e.g. "12 play 3 loop"
 //   messages.txt  "[TITLE] TEXT" per message box, written at once
+//   window.txt    "TURN raised" when the window was raised and focused (a
+//                 later start of the same program asked for it)
 //   mix.wav       what the sound device played, 16-bit stereo 44100 Hz
 #pragma once
 #include <string>

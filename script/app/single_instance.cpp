@@ -124,7 +124,11 @@ bool answerActivationRequests() {
         ::close(client);
         asked = true;
     }
-    if (asked && gWindow && platform::video().hasWindow()) platform::video().focusWindow();
+    if (asked && gWindow && platform::video().hasWindow()) {
+        // Shown, raised above the others and given the focus.
+        platform::video().showWindow();
+        platform::video().focusWindow();
+    }
     return asked;
 }
 

@@ -4,6 +4,7 @@
 #include "services/render/image.h"
 #include "services/render/object_view.h"
 #include "world/camera.h"
+#include "world/camera.h"
 
 namespace render {
 

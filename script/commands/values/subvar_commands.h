@@ -1,0 +1,29 @@
+// The sub-variable commands: a variable's children used as lists, tables and
+// records. AddSubVar, AddSubVarBuffer, RemoveSubVar, GetSubVar, GetSubVarAt,
+// GetSubVarCount, ExistVar, ForeachSubVar and RandomSubVar. Each finds its
+// parent variable by a path first and does nothing when the path finds none
+// (ExistVar then writes "0"); all finish at once.
+#pragma once
+#include <cstdint>
+
+#include "script/commands/records/variable_records.h"
+#include "script/commands/values/value_action.h"
+
+MARVENNE_VALUE_COMMAND_ACTION(AddSubVar)
+MARVENNE_VALUE_COMMAND_ACTION(AddSubVarBuffer)
+MARVENNE_VALUE_COMMAND_ACTION(RemoveSubVar)
+MARVENNE_VALUE_COMMAND_ACTION(GetSubVar)
+MARVENNE_VALUE_COMMAND_ACTION(GetSubVarAt)
+MARVENNE_VALUE_COMMAND_ACTION(GetSubVarCount)
+MARVENNE_VALUE_COMMAND_ACTION(ExistVar)
+MARVENNE_VALUE_COMMAND_ACTION(ForeachSubVar)
+MARVENNE_VALUE_COMMAND_ACTION(RandomSubVar)
+
+// A ForeachSubVar walk visits at most the children present when it starts
+// plus this many appended while it runs, so a body that keeps appending to
+// its own parent ends.
+constexpr int32_t kMaxForeachAppended = 65536;
+// Draws a RandomSubVar or RandomEnum makes before it takes the first
+// acceptable entry instead (reached only when the random numbers cannot hit
+// one, as with more than 32768 entries).
+constexpr int32_t kMaxRandomRedraws = 65536;

@@ -1,0 +1,141 @@
+// marvenne-headless end to end: its options, the timeline, the records, a
+// turn too short to update, F9 screenshots and the fatal path.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/headless_runner.h"
+#include "support/temp_dir.h"
+
+using namespace cmd;
+
+namespace {
+
+std::vector<GroupSpec> transcriptGame() {
+    return {{"onInit", 0, {logText("i"), timer(1, true, "0", "onTick")}},
+            {"onCreate", 0, {logText("c")}},
+            {"onTick", 0, {logText("t")}},
+            {"onClose", 0, {logText("x")}}};
+}
+
+int countPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
+    int n = 0;
+    for (const std::string& l : lines) n += l.compare(0, prefix.size(), prefix) == 0;
+    return n;
+}
+
+}  // namespace
+
+TEST(HeadlessRunner, OptionErrorsAndHelp) {
+    TempDir dir;
+    const std::string usage = "usage: marvenne-headless";
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string says;
+    } cases[] = {
+        {{"--frames"}, 2, usage},
+        {{"--frames", "-1"}, 2, usage},
+        {{"--frames", "3x"}, 2, usage},
+        {{"--frame-ms", "abc"}, 2, usage},
+        {{"--frame-ms", "-1"}, 2, usage},
+        {{"--colour"}, 2, "unknown option: --colour"},
+        {{"--events", "/nonexistent/file"}, 2, "cannot read the events file"},
+        {{"--help"}, 0, usage},
+    };
+    for (const Case& c : cases) {
+        HeadlessOptionsSpec o;
+        o.extraArgs = c.args;
+        HeadlessResult r = runHeadless(o);
+        EXPECT_EQ(r.exitCode, c.code) << c.args[0];
+        EXPECT_NE((c.code ? r.err : r.out).find(c.says), std::string::npos) << c.args[0] << ": " << r.err;
+    }
+    EXPECT_EQ(filesIn("."), std::vector<std::string>{});  // nothing ran
+}
+
+TEST(HeadlessRunner, MalformedTimelineLinesAreReported) {
+    TempDir dir;
+    writeGame(transcriptGame());
+    for (const char* line : {"3 quit now", "x quit", "2 focus maybe", "4 key 500 down", "5 wobble"}) {
+        HeadlessOptionsSpec o = withFrames(5);
+        o.events = std::string("# a comment\n\n") + line + "\n";
+        HeadlessResult r = runHeadless(o);
+        EXPECT_EQ(r.exitCode, 2) << line;
+        EXPECT_NE(r.err.find(":3:"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(scriptLog(), "");
+}
+
+TEST(HeadlessRunner, FramesZeroStartsAndShutsDown) {
+    TempDir dir;
+    writeGame(transcriptGame());
+    HeadlessResult r = runHeadless(withFrames(0));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(scriptLog(), "ix");
+}
+
+TEST(HeadlessRunner, AQuitRequestOnTheTimelineEndsTheGame) {
+    TempDir dir;
+    writeGame(transcriptGame());
+    HeadlessOptionsSpec o = withFrames(50);
+    o.events = "# the close button in turn 4\n4 quit\n";
+    HeadlessResult r = runHeadless(o);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(scriptLog(), "ictttx");
+}
+
+TEST(HeadlessRunner, HalfMillisecondTurnsDrawButDoNotUpdate) {
+    TempDir dir;
+    writeGame(transcriptGame());
+    HeadlessOptionsSpec o = withFrames(6);
+    o.frameMs = "0.5";
+    o.recordDir = dir.path() + "/record";
+    HeadlessResult r = runHeadless(o);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(scriptLog(), "ictt" "x");  // updates in turns 3 and 6
+    std::vector<std::string> frames = recordLines(o.recordDir, "frames.txt");
+    EXPECT_EQ(countPrefix(frames, "frame "), 6);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames[0], "frame 1");
+    EXPECT_EQ(frames[1], "clear ff000000");
+}
+
+TEST(HeadlessRunner, RecordsSoundCallsAndMessageBoxes) {
+    TempDir dir;
+    writeGame(transcriptGame());
+    HeadlessOptionsSpec o = withFrames(2);
+    o.recordDir = "rec";
+    HeadlessResult r = runHeadless(o);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> sound = recordLines("rec", "sound.txt");
+    ASSERT_GE(sound.size(), 3u);
+    EXPECT_EQ(sound.front(), "0 open");
+    EXPECT_EQ(sound[1], "0 cooperative level");
+    EXPECT_EQ(sound.back(), "end close");
+    EXPECT_EQ(recordText("rec", "messages.txt"), "");
+    EXPECT_TRUE(pathExists("rec/mix.wav"));
+}
+
+TEST(HeadlessRunner, AFatalErrorEndsWithStatusOneAndItsBoxRecorded) {
+    TempDir dir;
+    HeadlessOptionsSpec o = withFrames(2);
+    o.recordDir = "rec";
+    HeadlessResult r = runHeadless(o);  // no content at all
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("[SHUTDOWN ERROR] Can't find main game data file!"), std::string::npos) << r.err;
+    EXPECT_EQ(recordText("rec", "messages.txt"), "[SHUTDOWN ERROR] Can't find main game data file!\n");
+}
+
+TEST(HeadlessRunner, F9SavesOneScreenshotWhileHeld) {
+    TempDir dir;
+    writeGame(transcriptGame());
+    HeadlessOptionsSpec o = withFrames(10);
+    o.events = "2 key 67 down\n5 key 67 up\n7 key 0x43 down\n8 key 67 up\n";
+    HeadlessResult r = runHeadless(o);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(filesIn("."), (std::vector<std::string>{"Log.txt", "Screen_001.bmp", "Screen_002.bmp"}));
+    std::string bmp = readFileText("Screen_001.bmp");
+    ASSERT_GE(bmp.size(), 2u);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+}
