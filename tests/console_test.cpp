@@ -162,6 +162,7 @@ TEST_F(ConsoleTest, FatalBeforeThePathIsKnownWritesNoLog) {
 }
 
 TEST_F(ConsoleTest, MissingMainContentIsFatal) {
-    EXPECT_EXIT(marvenneMain(), ::testing::ExitedWithCode(1),
+    // runEngine skips the single-instance rule: sibling test processes share this name.
+    EXPECT_EXIT(runEngine(nullptr), ::testing::ExitedWithCode(1),
                 "\\[SHUTDOWN ERROR\\] Can't find main game data file!");
 }
