@@ -1,6 +1,9 @@
 #include "ui/gui_factory.h"
 
 #include "services/core/console.h"
+#include "ui/gui_button.h"
+#include "ui/gui_element_row.h"
+#include "ui/gui_image.h"
 #include "ui/gui_item.h"
 #include "ui/gui_panel.h"
 #include "ui/gui_stand_ins.h"
@@ -10,13 +13,16 @@ GuiItem* createGuiItem(int32_t type) {
     case kGuiPanel:
         return new GuiPanel();
     case kGuiImage:
+        return new GuiImage();
     case kGuiButton:
+        return new GuiButton();
+    case kGuiElements:
+        return new GuiElements();
     case kGuiText:
     case kGuiTextInput:
     case kGuiCounter:
     case kGuiProgress:
     case kGuiDirection:
-    case kGuiElements:
         return new GuiStandIn(type);
     case kGuiWindow:
         return new GuiWindowStandIn();

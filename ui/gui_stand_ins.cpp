@@ -10,12 +10,6 @@ void skipInts(FileStream& stream, int32_t n) {
     for (int32_t i = 0; i < n; ++i) stream.readI32();
 }
 
-// int32 n, then n int32 entries.
-void skipIntList(FileStream& stream) {
-    int32_t n = stream.readI32();
-    if (n > 0) skipInts(stream, n);
-}
-
 void skipImageTail(FileStream& stream) {
     int32_t views = stream.readI32();
     for (int32_t i = 0; i < views; ++i) skipGuiViewRecord(stream);
@@ -37,15 +31,6 @@ void skipGuiViewRecord(FileStream& stream) {
 void GuiStandIn::loadFromStream(FileStream& stream) {
     GuiItem::loadFromStream(stream);
     switch (type) {
-    case kGuiImage:
-        skipImageTail(stream);
-        break;
-    case kGuiButton:
-        skipImageTail(stream);
-        skipInts(stream, 5);                          // state views
-        for (int list = 0; list < 4; ++list) skipIntList(stream);  // extras
-        stream.readU8();                              // keep pressed
-        break;
     case kGuiText:
         skipTextTail(stream);
         break;
@@ -69,10 +54,6 @@ void GuiStandIn::loadFromStream(FileStream& stream) {
     case kGuiDirection:
         skipImageTail(stream);
         skipInts(stream, 5);
-        break;
-    case kGuiElements:
-        skipImageTail(stream);
-        stream.readI32();  // spacing
         break;
     default:
         break;

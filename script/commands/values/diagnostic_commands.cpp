@@ -33,9 +33,7 @@ ActionRunCode ActionLogSet::execute(Script* self) {
 
 Action* ActionDataLogGlobal::makeAction(Script* other) const { return new ActionLogGlobal(this, other); }
 Action* ActionDataLogSet::makeAction(Script* other) const { return new ActionLogSet(this); }
-Action* ActionDataLog::makeAction(Script* other) const { return new InertLogAction<ActionDataLog>(this); }
-Action* ActionDataLogObject::makeAction(Script* other) const {
-    return new InertLogAction<ActionDataLogObject>(this);
-}
-Action* ActionDataLogVar::makeAction(Script* other) const { return new InertLogAction<ActionDataLogVar>(this); }
-Action* ActionDataLogInfo::makeAction(Script* other) const { return new InertLogAction<ActionDataLogInfo>(this); }
+Action* ActionDataLog::makeAction(Script* other) const { return new ActionLog(this); }
+Action* ActionDataLogObject::makeAction(Script* other) const { return new ActionLogObject(this); }
+Action* ActionDataLogVar::makeAction(Script* other) const { return new ActionLogVar(this); }
+Action* ActionDataLogInfo::makeAction(Script* other) const { return new ActionLogInfo(this); }

@@ -25,9 +25,22 @@ public:
 
 // Log, LogObject, LogVar and LogInfo: reading the record is all they do.
 template <class Record>
-class InertLogAction final : public Action {
+class InertLogAction : public Action {
 public:
     explicit InertLogAction(const Record* record) : record(record) {}
 
     const Record* record;
+};
+
+class ActionLog final : public InertLogAction<ActionDataLog> {
+    using InertLogAction::InertLogAction;
+};
+class ActionLogObject final : public InertLogAction<ActionDataLogObject> {
+    using InertLogAction::InertLogAction;
+};
+class ActionLogVar final : public InertLogAction<ActionDataLogVar> {
+    using InertLogAction::InertLogAction;
+};
+class ActionLogInfo final : public InertLogAction<ActionDataLogInfo> {
+    using InertLogAction::InertLogAction;
 };

@@ -1,6 +1,7 @@
 #include "script/commands/values/subvar_commands.h"
 
 #include <string>
+#include <vector>
 
 #include "script/runtime/registers.h"
 #include "script/runtime/values.h"
@@ -167,19 +168,11 @@ ActionRunCode ActionRandomSubVar::execute(Script* self) {
         return kRunDone;
     }
     std::string excluded = resolveValue(exclusion, self, o);
-    Var* acceptable = nullptr;
-    for (PtrListNode<Var>* n = parent->children.first; n && !acceptable; n = n->next)
-        if (!strEquals(n->value->name, excluded.c_str())) acceptable = n->value;
-    // Every child carries the excluded name: no draw could end.
-    if (!acceptable) return kRunDone;
-    for (int32_t draw = 0; draw < kMaxRandomRedraws; ++draw) {
-        Var* drawn = parent->children.nodeAt(randomUpTo(count - 1))->value;
-        if (!strEquals(drawn->name, excluded.c_str())) {
-            setVarRef(record->referenceSlot(), drawn);
-            return kRunDone;
-        }
-    }
-    setVarRef(record->referenceSlot(), acceptable);
+    std::vector<Var*> children;
+    for (PtrListNode<Var>* n = parent->children.first; n; n = n->next) children.push_back(n->value);
+    int32_t drawn = drawAcceptedIndex(count, [&](int32_t i) { return !strEquals(children[i]->name, excluded.c_str()); });
+    // -1: every child carries the excluded name, and no draw could end.
+    if (drawn >= 0) setVarRef(record->referenceSlot(), children[drawn]);
     return kRunDone;
 }
 

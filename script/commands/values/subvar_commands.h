@@ -23,7 +23,3 @@ MARVENNE_VALUE_COMMAND_ACTION(RandomSubVar)
 // plus this many appended while it runs, so a body that keeps appending to
 // its own parent ends.
 constexpr int32_t kMaxForeachAppended = 65536;
-// Draws a RandomSubVar or RandomEnum makes before it takes the first
-// acceptable entry instead (reached only when the random numbers cannot hit
-// one, as with more than 32768 entries).
-constexpr int32_t kMaxRandomRedraws = 65536;
