@@ -7,6 +7,7 @@
 
 #include "support/headless_runner.h"
 #include "support/temp_dir.h"
+#include "support/world_writer.h"
 
 using namespace cmd;
 
@@ -138,4 +139,23 @@ TEST(HeadlessRunner, F9SavesOneScreenshotWhileHeld) {
     std::string bmp = readFileText("Screen_001.bmp");
     ASSERT_GE(bmp.size(), 2u);
     EXPECT_EQ(bmp.substr(0, 2), "BM");
+}
+
+TEST(HeadlessRunner, ShutdownFiresOnCloseThenTheLevelsOnEnd) {
+    TempDir dir;
+    ContentWriter w;
+    LevelSpec level;
+    level.handlers = {{"onInit", 0, {logText("level.init;")}},
+                      {"onCreate", 0, {logText("level.create;")}},
+                      {"onEnd", 0, {logText("level.end;")}}};
+    w.levels = {{"Main.mv", levelBody(level)}};
+    completeForLevels(w);
+    writeGame({{"onInit", 0, {logText("game.init;"), make(47, {num(0), text("Main.mv"), text("main")}),
+                              make(27, {text("main"), num(0), text("true")})}},
+               {"onCreate", 0, {logText("game.create;")}},
+               {"onClose", 0, {logText("game.close;")}}},
+              w);
+    HeadlessResult r = runHeadless(withFrames(3));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(scriptLog(), "game.init;level.init;game.create;level.create;game.close;level.end;");
 }

@@ -83,17 +83,18 @@ bool GuiButton::update() {
     float delta = frameDelta();
     switch (state) {
     case kButtonNormal:
-    case kButtonOver:
-        if (state == kButtonNormal && highlight->a > 0) {
+        if (highlight->a > 0) {
             highlight->a -= delta * fadeOutSpeed / 255.0f;
             if (highlight->a < 0) highlight->a = 0;
-        } else if (state == kButtonOver && highlight->a < 1) {
+        }
+        advanceNormalViews();
+        break;
+    case kButtonOver:
+        if (highlight->a < 1) {
             highlight->a += delta * fadeInSpeed / 255.0f;
             if (highlight->a > 1) highlight->a = 1;
         }
-        if (GuiView* view = stateView(kButtonNormal)) view->update();
-        if (GuiView* view = stateView(kButtonOver)) view->update();
-        advanceExtras(normalExtras);
+        advanceNormalViews();
         break;
     default:
         if (GuiView* view = stateView(state)) view->update();
@@ -101,6 +102,12 @@ bool GuiButton::update() {
         break;
     }
     return true;
+}
+
+void GuiButton::advanceNormalViews() {
+    if (GuiView* view = stateView(kButtonNormal)) view->update();
+    if (GuiView* view = stateView(kButtonOver)) view->update();
+    advanceExtras(normalExtras);
 }
 
 void GuiButton::render() {

@@ -71,6 +71,8 @@ private:
     // The extras drawn with state s (the normal ones also with over).
     const GuiViewIndexList& extrasOf(int32_t s) const;
     void advanceExtras(const GuiViewIndexList& list);
+    // Normal and over: both their views and the normal extras.
+    void advanceNormalViews();
     void drawExtras(const GuiViewIndexList& list);
     // Drops the screen's press when it is this button's.
     void cancelPress();

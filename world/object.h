@@ -88,6 +88,26 @@ public:
     void setVerticalMotion(int32_t dir, float speed);
     void setFacing(int32_t dir);
 
+    // One frame's motion under the speeds (object_motion.cpp), through
+    // moveByX / moveByY, each step capped by the level's maxStep.
+    // Decelerating horizontal step by decelX; the distance moved (unsigned).
+    float stepHorizontal();
+    // Its vertical twin, decelerating by gravity.
+    void stepVertical();
+    // Vertical step under gravity (nothing while on the ground and falling);
+    // the signed distance moved.
+    float stepGravity();
+
+    // Trial moves (object_probes.cpp); position and box are restored exactly.
+    // Would the object, moved by (dx, dy), have a collision cell at a corner
+    // of its box (any shape, one-way included) or overlap a live, active,
+    // solid (collision type 3) object of its type's collide groups?
+    bool probeBlocked(float dx, float dy);
+    // Would the object, moved by dx, have no collision cell under the probed
+    // column (a LayerCollision column probe) in the row of its box bottom?
+    // False in a level without a collision grid.
+    bool probeGap(float dx, int32_t probe);
+
     // Strict box overlap; false when this object is dead or inactive.
     bool overlaps(const Object& other) const;
     // The main view's hit polygon when it has one, else strictly inside the box.

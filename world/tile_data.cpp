@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "services/core/console.h"
 #include "services/core/data.h"
 #include "services/core/file_stream.h"
+#include "services/render/tile_view.h"
 
 TileData::TileData(int32_t offset) { bodyOffset = offset; }
 
@@ -19,9 +21,32 @@ void TileData::load() {
 }
 
 void TileData::unload() {
-    if (!loaded) return;
+    delete viewData;
+    viewData = nullptr;
     loaded = false;
 }
 
-// The view description is read here once tile views exist.
-void TileData::read(FileStream&) {}
+void TileData::read(FileStream& stream) {
+    int32_t type = stream.readI32();
+    TileViewData* description = createTileViewData(type);
+    if (!description) Console::fatal("Unknown tile view type [%d]!", type);
+    description->load(stream);
+    viewData = description;
+}
+
+Tile::Tile(TileData* d) : data(d) {
+    if (data && data->viewData) view = data->viewData->createView();
+}
+
+Tile::~Tile() {
+    delete view;
+    if (data) --data->useCount;
+}
+
+void Tile::update() {
+    if (view) view->update();
+}
+
+void Tile::draw(float x, float y, float w, float h) {
+    if (view) view->draw(x, y, w, h);
+}

@@ -134,7 +134,7 @@ ActionRunCode ActionGuiFade::execute(Script* self) {
 ActionRunCode ActionGuiFlicker::execute(Script* script) {
     self = script;
     widget = resolveGuiItem(record->widget(), script);
-    if (!widget.get()) return kRunDone;
+    if (!widget.get() || !script) return kRunDone;
     update();
     script->addToUpdateList(this);
     return kRunHandedOver;

@@ -65,6 +65,7 @@ ActionRunCode ActionGuiExecuteSwitch::execute(Script* self) {
 }
 
 ActionRunCode ActionGuiMouseDown::execute(Script* script) {
+    if (!script) return kRunDone;
     self = script;
     const char* name = record->binding();
     binding = gInput && name ? gInput->findEvent(name) : nullptr;

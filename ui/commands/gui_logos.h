@@ -40,6 +40,7 @@ public:
     WeakRef<GuiImage> widget;
     Image* pending = nullptr;  // owned: loaded, not shown yet
     Image* shown = nullptr;    // the logo view's picture (one use counted by the view)
+    GuiViewStatic* view = nullptr;  // the view made at execute; only compared, the widget owns it
     char path[kLogoPathCapacity] = {};
     int32_t number = 0;
     int32_t state = kFadeIn;
@@ -49,6 +50,7 @@ private:
     void findNextPicture();
     void showPending();
     void releaseShown();
+    // The view made at execute while the widget still shows it, else none.
     GuiViewStatic* logoView() const;
     void setAlpha(float alpha);
 };

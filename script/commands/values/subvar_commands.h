@@ -22,4 +22,4 @@ MARVENNE_VALUE_COMMAND_ACTION(RandomSubVar)
 // A ForeachSubVar walk visits at most the children present when it starts
 // plus this many appended while it runs, so a body that keeps appending to
 // its own parent ends.
-constexpr int32_t kMaxForeachAppended = 65536;
+constexpr int32_t kMaxForeachAppended = 4096;
