@@ -186,6 +186,8 @@ bool SdlVideo::createWindow(const WindowSettings& settings) {
 void SdlVideo::showWindow() {
     if (!window_) return;
     SDL_ShowWindow(window_);
+    // A second start asks the running copy to come back: un-minimise it too.
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
     SDL_RaiseWindow(window_);
 }
 
