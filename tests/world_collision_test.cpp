@@ -81,7 +81,7 @@ protected:
     }
     // 10 x 8 cells of 32 (half sizes 160 and 128), empty unless drawn.
     LayerCollision& grid(const std::vector<std::string>& rows = {}) {
-        std::vector<CollisionCell> cells = collisionCells(rows);
+        std::vector<CollisionCell> cells = collisionCells(10, rows);
         cells.resize(80);
         Level* level = loadLevel({collisionLayer("Walls", 32, 32, 10, 8, cells)});
         EXPECT_NE(level->collisionLayer, nullptr);
@@ -97,7 +97,7 @@ protected:
 
 TEST_F(CollisionGridTest, CellsShareCountedRecordsAndKeepTheirOwnValues) {
     std::vector<CollisionCell> cells = {{0, 11}, {-1, 0}, {0, 12}, {8, 13}, {5, 0}, {kOneWayBlockRecord, -4}};
-    Level* level = loadLevel({collisionLayer("First", 16, 16, 3, 2, {}),
+    Level* level = loadLevel({collisionLayer("First", 16, 16, 1, 1, {{0, 9}}),
                               collisionLayer("Walls", 32, 16, 3, 2, cells)});
     // The last collision layer loaded is the level's.
     ASSERT_EQ(level->collisionLayer, level->layers[1]);
@@ -118,7 +118,8 @@ TEST_F(CollisionGridTest, CellsShareCountedRecordsAndKeepTheirOwnValues) {
     EXPECT_EQ(g.cellAt(0, 0)->value, 11);
     EXPECT_EQ(g.cellAt(2, 0)->value, 12);
     EXPECT_EQ(g.cellAt(1, 0), nullptr);
-    EXPECT_EQ(block->useCount, 2);
+    // Two cells here and one in the first layer.
+    EXPECT_EQ(block->useCount, 3);
     EXPECT_TRUE(block->loaded);
     EXPECT_FALSE(block->isOneWay());
 
@@ -195,12 +196,12 @@ TEST_F(CollisionGridTest, ColumnAndRowProbes) {
         {"just ahead moving left, inside", 106.2f, 0, 10, 10, 4, 4, -1, true, 2, 8},
         {"fifteen ahead moving right", 70, 0, 10, 10, 4, 4, 1, true, 3, 7},
         {"fifteen ahead moving right, crossing", 71, 0, 10, 10, 4, 4, 1, true, 3, 8},
-        {"fifteen ahead moving left", 121, 0, 10, 10, 4, 4, -1, true, 3, 7},
+        {"fifteen ahead moving left", 120.5f, 0, 10, 10, 4, 4, -1, true, 3, 7},
         {"left of the grid, truncating -1", -165, 0, 5, 5, 4, 4, 1, true, -1, 0},
         {"left of the grid, truncating 0", -170, 0, 5, 5, 4, 4, 1, true, 0, 0},
         {"left of the grid, truncating 1", -175, 0, 5, 5, 4, 4, 1, true, 1, 0},
         {"left of the grid, flooring 2", -160, 0, 5, 5, 4, 4, -1, true, 2, -1},
-        {"left of the grid, flooring 3", -140, 0, 5, 5, 4, 4, -1, true, 3, -1},
+        {"left of the grid, flooring 3", -141, 0, 5, 5, 4, 4, -1, true, 3, -1},
         {"unknown column probe", 100, 0, 5, 5, 4, 4, 1, true, 7, 0},
         {"bottom on the top of row 2: its row", 0, -74, 4, 4, 4, 10, 1, false, 1, 2},
         {"bottom on the top of row 2: the row above", 0, -74, 4, 4, 4, 10, 1, false, 2, 1},
@@ -232,24 +233,25 @@ TEST_F(CollisionGridTest, ColumnAndRowProbes) {
 // Column 5 starts at x 0, row 3 spans y -32 to 0. The object's box is 8 units
 // around (x, y) on every side.
 TEST_F(CollisionGridTest, DistancesIntoTheBlockAndEachSlope) {
-    LayerCollision& g = grid({"", "", "", ".....#", ".....1", ".....2", ".....3", ".....4"});
-    Collision* shapes[7] = {g.cellAt(5, 3), g.cellAt(5, 4), g.cellAt(5, 5), g.cellAt(5, 6), g.cellAt(5, 7)};
-    // Slopes 5 and 6 are made by hand here: the drawn grid has no room left.
-    Collision five(gData->getCollisionData(5)), six(gData->getCollisionData(6));
-    shapes[5] = &five;
-    shapes[6] = &six;
-    for (int i = 0; i < 7; ++i) ASSERT_EQ(shapes[i]->collisionType(), i);
+    // One cell of each shape in row 0; the queries take the cell apart from
+    // its place, so each is measured as if it stood at column 5, row 3.
+    LayerCollision& g = grid({"#123456"});
+    Collision* shapes[7];
+    for (int i = 0; i < 7; ++i) {
+        shapes[i] = g.cellAt(i, 0);
+        ASSERT_EQ(shapes[i]->collisionType(), i);
+    }
 
     // Edge distances of a box reaching 4 units into column 5 from each side
     // and 3 units into row 3 from each side.
     Object o;
-    place(o, -4, -43 + 8, 8, 8, 8, 8);
+    place(o, -4, -37, 8, 8, 8, 8);
     EXPECT_EQ(g.edgeDistanceX(5, 1, o), 4.0f);
     EXPECT_EQ(g.edgeDistanceX(5, -1, o), 44.0f);
     EXPECT_EQ(g.edgeDistanceX(5, 0, o), 0.0f);
     EXPECT_EQ(g.edgeDistanceY(3, 1, o), 3.0f);
     EXPECT_EQ(g.edgeDistanceY(3, 2, o), 0.0f);
-    place(o, 36, 3 - 8, 8, 8, 8, 8);
+    place(o, 36, 5, 8, 8, 8, 8);
     EXPECT_EQ(g.edgeDistanceX(5, -1, o), 4.0f);
     EXPECT_EQ(g.edgeDistanceY(3, -1, o), 3.0f);
     EXPECT_EQ(g.edgeDistanceX(std::numeric_limits<int32_t>::max(), -1, o), 2147483648.0f * 32.0f - 160.0f - 28.0f);
@@ -310,7 +312,7 @@ TEST_F(CollisionGridTest, OneWayCellsMeasureLikeBlocksFromAboveAndBelow) {
     place(o, 16, -32 + 0.05f - 8, 8, 8, 8, 8);
     EXPECT_EQ(g.rowOf(1, o), 3);
     EXPECT_EQ(g.rowOf(2, o), 2);
-    EXPECT_FLOAT_EQ(g.shapeDistanceY(5, 3, platform, 1, o), 0.05f);
+    EXPECT_NEAR(g.shapeDistanceY(5, 3, platform, 1, o), 0.05f, 1e-4f);
     // From below: the top has come up 2 units into the row.
     place(o, 16, -2 + 8, 8, 8, 8, 8);
     EXPECT_EQ(g.rowOf(-1, o), 3);

@@ -2,6 +2,7 @@
 
 #include "script/runtime/script_data.h"
 #include "services/core/file_stream.h"
+#include "world/layer_background.h"
 #include "world/layer_collision.h"
 #include "world/layer_item.h"
 #include "world/layer_road.h"

@@ -47,9 +47,9 @@ namespace tilegrid {
 // loops over the result can neither overflow nor run away.
 int32_t truncIndex(float v);
 // A grid index of any sign folded into 0 .. n - 1 (n > 0).
-inline int32_t wrap(int32_t i, int32_t n) {
-    int32_t r = i % n;
-    return r < 0 ? r + n : r;
+inline int32_t wrap(int64_t i, int32_t n) {
+    int64_t r = i % n;
+    return static_cast<int32_t>(r < 0 ? r + n : r);
 }
 }  // namespace tilegrid
 

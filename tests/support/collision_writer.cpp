@@ -11,14 +11,15 @@ std::vector<ContentSlot> standardCollisionRecords() {
     return records;
 }
 
-std::vector<CollisionCell> collisionCells(const std::vector<std::string>& rows, const std::map<char, int32_t>& legend,
+std::vector<CollisionCell> collisionCells(int32_t columns, const std::vector<std::string>& rows, const std::map<char, int32_t>& legend,
                                           const std::map<char, int32_t>& valueOf) {
     std::map<char, int32_t> records = {{'#', 0}, {'1', 1}, {'2', 2}, {'3', 3},
                                        {'4', 4}, {'5', 5}, {'6', 6}, {'=', kOneWayBlockRecord}};
     for (const auto& entry : legend) records[entry.first] = entry.second;
     std::vector<CollisionCell> cells;
     for (const std::string& row : rows) {
-        for (char c : row) {
+        for (int32_t i = 0; i < columns; ++i) {
+            const char c = i < static_cast<int32_t>(row.size()) ? row[static_cast<size_t>(i)] : '.';
             CollisionCell cell;
             auto record = records.find(c);
             if (record != records.end()) {

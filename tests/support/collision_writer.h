@@ -1,8 +1,8 @@
 // Collision records and collision grids as content, for tests:
 //
 //     w.collisions = standardCollisionRecords();
-//     level.layers = {collisionLayer("Walls", 32, 32, 4, 3, collisionCells({
-//         "....",
+//     level.layers = {collisionLayer("Walls", 32, 32, 4, 3, collisionCells(4, {
+//         "",
 //         "..5#",
 //         "####"}))};
 #pragma once
@@ -24,10 +24,12 @@ Bytes collisionRecord(int32_t image, int32_t frame, int32_t collisionType, int32
 std::vector<ContentSlot> standardCollisionRecords();
 constexpr int32_t kOneWayBlockRecord = 7;
 
-// Cells of a grid drawn row by row, one character a cell: '#' the block
-// (record 0), '1' to '6' the slopes, '=' the one-way block; any other
-// character an empty cell. The legend adds or replaces characters. Every
-// cell's value is valueOf of its character (0 when absent).
-std::vector<CollisionCell> collisionCells(const std::vector<std::string>& rows,
+// Cells of a grid of that many columns drawn row by row, one character a
+// cell: '#' the block (record 0), '1' to '6' the slopes, '=' the one-way
+// block; any other character an empty cell. Each row is padded with empty
+// cells (or cut) to the column count; rows not drawn are not written. The
+// legend adds or replaces characters. Every cell's value is valueOf of its
+// character (0 when absent).
+std::vector<CollisionCell> collisionCells(int32_t columns, const std::vector<std::string>& rows,
                                           const std::map<char, int32_t>& legend = {},
                                           const std::map<char, int32_t>& valueOf = {});

@@ -11,12 +11,12 @@
 #include "services/core/file_stream.h"
 #include "services/core/text.h"
 #include "services/render/gui_view.h"
+#include "ui/gui_button.h"
 #include "ui/gui_item.h"
 #include "ui/gui_reference.h"
 
 TextInputTextFn gTextInputText = nullptr;
 TextSetParamFn gTextSetParam = nullptr;
-ButtonViewFn gButtonView = nullptr;
 
 namespace {
 
@@ -125,11 +125,12 @@ ActionRunCode ActionVarUnicode::execute(Script* self) {
         }
         break;
     case kWideToButtonView:
-        if (GuiItem* button = widgetOfType(args.at(0), kGuiButton, self)) {
-            if (!gButtonView || !args.at(1) || !args.at(2)) break;
+        if (auto* button = dynamic_cast<GuiButton*>(widgetOfType(args.at(0), kGuiButton, self))) {
+            if (!args.at(1) || !args.at(2)) break;
             EntryName name(args.at(2), self, o);
             VarUnicode* entry = findEntry(name.text);
-            GuiView* view = entry ? gButtonView(button, parseInt(args.at(1))) : nullptr;
+            // An index outside the button's views names none.
+            GuiView* view = entry ? button->viewAt(parseInt(args.at(1))) : nullptr;
             if (view && view->type == GuiView::kText) static_cast<GuiViewText*>(view)->setText(entry->value);
         }
         break;

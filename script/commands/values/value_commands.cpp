@@ -126,9 +126,9 @@ ActionRunCode ActionRandomEnum::execute(Script* self) {
     const char* target = record->target();
     if (choices.count <= 0 || !target) return kRunDone;
     Script* o = other.get();
+    std::string current = resolveValue(target, self, o);
     int32_t index = -1;
     if (record->differ()) {
-        std::string current = resolveValue(target, self, o);
         index = drawAcceptedIndex(choices.count, [&](int32_t i) { return !strEquals(choices.at(i), current.c_str()); });
     }
     // Without the flag, or when every choice is the current text, one plain draw.
