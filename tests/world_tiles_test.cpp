@@ -220,17 +220,16 @@ TEST_F(TilesTest, StretchedLayerNarrowerThanTheViewLeavesNoGap) {
     EXPECT_FLOAT_EQ(layer->originX, 850.0f);
     EXPECT_EQ(layer->firstColumn, -3);
     EXPECT_TRUE(coversViewWidth(boxes));
-    EXPECT_FLOAT_EQ(std::max_element(boxes.begin(), boxes.end(), [](const DrawBox& a, const DrawBox& b) {
-                        return a.right < b.right;
-                    })->right,
-                    512.0f);
+    // The layer's own right edge meets the view's.
+    EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(),
+                            [](const DrawBox& b) { return b.left == 212.0f && b.right == 512.0f && b.frame == 1; }));
 }
 
 TEST_F(TilesTest, ARepeatedCellAnimatesOncePerFrame) {
     // One tile seen about a hundred times: a non-looping own-timer animation
-    // of 20 ms frames moves on by one frame in a 20 ms frame.
+    // of 10 ms frames moves on by one frame (at most one per update) in a 20 ms frame.
     Level* l = load({backgroundLayer("Back", 100, 100, 1, 1, {4}, true, true, 1.0f, 1.0f, 0, 0)},
-                    {ContentSlot(imagew::tileAnimatedView(0, {0, 1, 2, 3}, 20, false, false, 0))});
+                    {ContentSlot(imagew::tileAnimatedView(0, {0, 1, 2, 3}, 10, false, false, 0))});
     (void)l;
     std::vector<DrawBox> boxes = show(0, 0);
     ASSERT_GT(boxes.size(), 50u);

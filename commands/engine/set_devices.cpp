@@ -1,0 +1,139 @@
+// SetWindow, SetCursor, SetAudio and SetSound: the window, the pointer, the
+// audio system and one playing sound.
+#include <string>
+
+#include "commands/engine/engine_commands.h"
+#include "script/runtime/values.h"
+#include "services/core/text.h"
+#include "services/devices/audio.h"
+#include "services/devices/cursor.h"
+#include "services/devices/input.h"
+#include "services/devices/sound_buffer.h"
+#include "services/render/window.h"
+
+using engine_values::raw;
+using engine_values::resolved;
+
+namespace {
+
+int32_t resolvedNumber(const TokenList& values, int32_t i, Script* self) {
+    return parseInt(resolved(values, i, self).c_str());
+}
+
+}  // namespace
+
+ActionRunCode ActionSetWindow::execute(Script* self) {
+    const TokenList& values = record->values();
+    Window* window = gWindow;
+    if (!window || values.empty()) return kRunDone;
+    bool pair = values.count >= 2;
+    switch (record->operation()) {
+    case 0:
+        if (pair) window->setDesignSize(resolvedNumber(values, 0, self), resolvedNumber(values, 1, self));
+        break;
+    case 1:
+        if (pair) window->setWindowedViewSize(resolvedNumber(values, 0, self), resolvedNumber(values, 1, self));
+        break;
+    case 2:
+        if (pair) window->setClientSize(resolvedNumber(values, 0, self), resolvedNumber(values, 1, self));
+        break;
+    // Only "1" turns these on.
+    case 3: window->setFullscreen(strEquals(resolved(values, 0, self).c_str(), "1")); break;
+    case 4: window->setVsync(strEquals(resolved(values, 0, self).c_str(), "1")); break;
+    case 5: window->applyMode(); break;
+    case 6: window->setTitle(resolvedNumber(values, 0, self)); break;
+    default: break;
+    }
+    return kRunDone;
+}
+
+ActionRunCode ActionSetCursor::execute(Script* self) {
+    const TokenList& values = record->values();
+    if (values.empty()) return kRunDone;
+    Cursor* cursor = gCursor;
+    Input* input = gInput;
+    auto flag = [&](int32_t i) { return strEquals(resolved(values, i, self).c_str(), "true"); };
+    switch (record->operation()) {
+    case 0:
+        if (cursor) cursor->setData(parseInt(raw(values, 0)));
+        break;
+    case 1:
+        // An index outside the record's views draws nothing.
+        if (cursor) cursor->viewIndex = parseInt(raw(values, 0));
+        break;
+    case 2:
+        if (cursor) cursor->enabled = flag(0);
+        break;
+    case 3:
+        if (input) input->recentrePointer();
+        break;
+    case 4:
+        if (input) input->relativeMode = flag(0);
+        break;
+    // These two queries answer "true" or "false", not "1" or "0".
+    case 5:
+        if (cursor) assignValue(raw(values, 0), cursor->enabled ? "true" : "false", self, other.get());
+        break;
+    case 6:
+        if (input) assignValue(raw(values, 0), input->relativeMode ? "true" : "false", self, other.get());
+        break;
+    case 7:
+        if (cursor) {
+            std::string value = resolved(values, 0, self);
+            cursor->useSystemCursor = strEquals(value.c_str(), "true") || strEquals(value.c_str(), "1");
+        }
+        break;
+    default: break;
+    }
+    return kRunDone;
+}
+
+ActionRunCode ActionSetAudio::execute(Script* self) {
+    const TokenList& values = record->values();
+    Audio* audio = gAudio;
+    if (!audio || values.empty()) return kRunDone;
+    switch (record->operation()) {
+    case 0: audio->setSoundVolume(resolvedNumber(values, 0, self)); break;
+    case 1: audio->setMusicVolume(resolvedNumber(values, 0, self)); break;
+    case 2:
+        audio->fullVolumeDistance = resolvedNumber(values, 0, self);
+        audio->fadeRange = audio->silenceDistance - audio->fullVolumeDistance;
+        break;
+    case 3:
+        audio->silenceDistance = resolvedNumber(values, 0, self);
+        audio->fadeRange = audio->silenceDistance - audio->fullVolumeDistance;
+        break;
+    case 4: audio->pauseSounds(false, kPauseByAudio); break;
+    case 5: audio->pauseSounds(true, kPauseByAudio); break;
+    case 6: audio->stopSounds(); break;
+    case 7: audio->playMusic(nullptr); break;
+    default: break;
+    }
+    return kRunDone;
+}
+
+ActionRunCode ActionSetSound::execute(Script* self) {
+    Audio* audio = gAudio;
+    const char* handle = record->soundHandle();
+    if (!audio || !handle) return kRunDone;
+    int32_t id = parseInt(resolveValue(handle, self, other.get()));
+    // Handles are numbered from 1; a sound played without one keeps id 0 and
+    // is nobody's to change.
+    if (id <= 0) return kRunDone;
+    SoundBuffer* sound = audio->findSound(id);
+    if (!sound) return kRunDone;
+    switch (record->operation()) {
+    case 0: sound->pause(false, kPauseBySound); break;
+    case 1: sound->pause(true, kPauseBySound); break;
+    case 2: sound->finished = true; break;
+    case 3: sound->removable = true; break;
+    case 4: sound->removable = false; break;
+    default: break;
+    }
+    return kRunDone;
+}
+
+Action* ActionDataSetWindow::makeAction(Script* other) const { return new ActionSetWindow(this, other); }
+Action* ActionDataSetCursor::makeAction(Script* other) const { return new ActionSetCursor(this, other); }
+Action* ActionDataSetAudio::makeAction(Script* other) const { return new ActionSetAudio(this, other); }
+Action* ActionDataSetSound::makeAction(Script* other) const { return new ActionSetSound(this, other); }
