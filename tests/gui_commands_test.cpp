@@ -39,6 +39,9 @@
 #include "ui/gui_item.h"
 #include "ui/gui_panel.h"
 #include "world/item.h"
+#include "world/particle.h"
+#include "world/particle_data.h"
+#include "support/particle_writer.h"
 
 namespace {
 
@@ -486,3 +489,32 @@ TEST_F(GuiLogosTest, AWidgetDeletedMidSequenceTakesItsPicturesAlong) {
 }
 
 }  // namespace
+
+TEST_F(GuiCommandsTest, ShowParticlePlacesARealEffectInThePanelAndSetParticleStopsItsLoop) {
+    ContentWriter w;
+    ParticleEmitterSpec emitter;
+    emitter.curves[kCurveEmission] = {{0, 10}};
+    w.particles = {ContentSlot(particleRecord({true, 1.0f, {emitter}}))};
+    w.guis = {{"Fx.mv", guiScreen(handlerSetBytes({{"show", 0, {cmd::make(24, {cmd::text("1"), cmd::num(0),
+                                                                                cmd::text("12.7"), cmd::text("5"),
+                                                                                cmd::text("%pid")})}},
+                                                   {"once", 0, {setParticle("%pid", 0, {"false"})}}}),
+                                  2, guiPanelSpec(0, {guiPanelSpec(1, {})}))}};
+    start(w, "Fx.mv");
+    auto* var = new Var();
+    var->set("%pid", "");
+    createScopedVar(var, gui.get());
+    gui->fireEvent("show");
+    auto* panel = static_cast<GuiPanel*>(gui->itemAt(1));
+    ASSERT_EQ(panel->particles.count, 1);
+    Item* effect = panel->particles.first->value;
+    ASSERT_EQ(effect->kind, Item::kParticle);
+    auto* particle = static_cast<Particle*>(effect);
+    EXPECT_TRUE(particle->loop);
+    EXPECT_EQ(gui->findParticle(particle->id), effect);
+    frames(4);
+    WeakRef<Item> ref(effect);
+    EXPECT_TRUE(ref);
+    gui->fireEvent("once");
+    EXPECT_FALSE(particle->loop);
+}
