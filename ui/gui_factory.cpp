@@ -2,11 +2,15 @@
 
 #include "services/core/console.h"
 #include "ui/gui_button.h"
+#include "ui/gui_direction_arrow.h"
 #include "ui/gui_element_row.h"
 #include "ui/gui_image.h"
 #include "ui/gui_item.h"
 #include "ui/gui_panel.h"
-#include "ui/gui_stand_ins.h"
+#include "ui/gui_progress_bar.h"
+#include "ui/gui_text.h"
+#include "ui/gui_text_input.h"
+#include "ui/gui_window.h"
 
 GuiItem* createGuiItem(int32_t type) {
     switch (type) {
@@ -19,13 +23,17 @@ GuiItem* createGuiItem(int32_t type) {
     case kGuiElements:
         return new GuiElements();
     case kGuiText:
+        return new GuiText();
     case kGuiTextInput:
+        return new GuiTextInput();
     case kGuiCounter:
+        return new GuiCounter();
     case kGuiProgress:
+        return new GuiProgress();
     case kGuiDirection:
-        return new GuiStandIn(type);
+        return new GuiDirection();
     case kGuiWindow:
-        return new GuiWindowStandIn();
+        return new GuiWindow();
     case kGuiPlain:
         return new GuiItem();
     default:

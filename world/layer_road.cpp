@@ -24,8 +24,6 @@ void LayerRoad::loadFromStream(FileStream& stream) {
     Layer::loadFromStream(stream);
     float w = static_cast<float>(stream.readI32());
     float h = static_cast<float>(stream.readI32());
-    width = w;
-    height = h;
 
     int32_t n = content::readCount(stream, kSmallestPoint);
     if (n > 0) {

@@ -1,21 +1,4 @@
 // Engine setting, loading, sound and input commands whose behaviour is still to come (see placeholder_action.h).
+// Every one of them now has its behaviour: commands/engine and commands/loading.
 #include "script/commands/placeholders/placeholder_action.h"
 #include "script/commands/records/engine_records.h"
-
-MARVENNE_PLACEHOLDER_ACTION(SetGame)
-MARVENNE_PLACEHOLDER_ACTION(SetLevel)
-MARVENNE_PLACEHOLDER_ACTION(SetLayer)
-MARVENNE_PLACEHOLDER_ACTION(SetWindow)
-MARVENNE_PLACEHOLDER_ACTION(SetCursor)
-MARVENNE_PLACEHOLDER_ACTION(SetAudio)
-MARVENNE_PLACEHOLDER_ACTION(SetSound)
-MARVENNE_PLACEHOLDER_ACTION(SetCamera)
-MARVENNE_PLACEHOLDER_ACTION(LoadingData)
-MARVENNE_PLACEHOLDER_ACTION(GetLoadingData)
-MARVENNE_PLACEHOLDER_ACTION(PlaySound)
-MARVENNE_PLACEHOLDER_ACTION(PlayMusic)
-MARVENNE_PLACEHOLDER_ACTION(Input)
-MARVENNE_PLACEHOLDER_ACTION(AnyKeyDown)
-MARVENNE_PLACEHOLDER_ACTION(MouseMoveArea)
-MARVENNE_PLACEHOLDER_ACTION(LevelInput)
-MARVENNE_PLACEHOLDER_ACTION(LayerSort)

@@ -1,6 +1,3 @@
 // GUI commands whose behaviour is still to come (see placeholder_action.h).
 #include "script/commands/placeholders/placeholder_action.h"
 #include "script/commands/records/gui_records.h"
-
-MARVENNE_PLACEHOLDER_ACTION(GuiSet)
-MARVENNE_PLACEHOLDER_ACTION(GuiGet)

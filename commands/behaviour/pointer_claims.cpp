@@ -1,0 +1,5 @@
+#include "commands/behaviour/pointer_claims.h"
+
+#include "ui/gui_item.h"
+
+WeakRef<GuiItem> gHoverGuiItem;

@@ -1,0 +1,28 @@
+// What the collision commands share: the level object a reference names, the
+// level an object collides in, and the contact protocol by which a touched
+// object's per-type handler runs on the object that touched it.
+#pragma once
+
+class Level;
+class Object;
+class Script;
+
+namespace collision {
+
+// The level object that the reference names (resolved with self and other),
+// or none: no reference, nothing found, or an item that is no level object.
+Object* resolveObject(const char* reference, Script* self, Script* other);
+
+// The level whose grid and groups the object collides with: its own (an
+// older level's objects never reach a newer level's tables), else gLevel.
+Level* worldOf(const Object& object);
+
+// The type name joined to event names; "" for an object without a type.
+const char* typeNameOf(const Object& object);
+
+// The group event + acting's type name in touched's handler set, run at once
+// on acting with touched as other. A missing group runs nothing. The
+// handler may delete either object: callers check their references after.
+void runContactHandler(Object& touched, Object& acting, const char* event);
+
+}  // namespace collision
