@@ -349,7 +349,7 @@ TEST_F(LevelTest, PlacedObjectOutsideTheTableOrWithoutATypeIsNotEntered) {
     EXPECT_TRUE(has("Object type [9] not found: object [1] skipped"));
 }
 
-TEST_F(LevelTest, OtherLayerKindsReadTheirRecordsAndHoldNothing) {
+TEST_F(LevelTest, EveryLayerKindReadsItsRecordInStep) {
     ContentWriter w = baseContent();
     LevelSpec level;
     level.layers = {
