@@ -10,14 +10,7 @@ CollisionData::CollisionData(int32_t offset) { bodyOffset = offset; }
 
 CollisionData::~CollisionData() { unload(); }
 
-void CollisionData::load() {
-    if (loaded || loading) return;
-    loading = true;
-    std::unique_ptr<FileStream> stream(gData->openAt(bodyOffset));
-    read(*stream);
-    loading = false;
-    loaded = true;
-}
+void CollisionData::load() { loadBodyOnce(); }
 
 void CollisionData::unload() {
     if (!loaded) return;

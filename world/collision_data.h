@@ -35,5 +35,5 @@ public:
     int32_t passMode = 0;
 
 private:
-    void read(FileStream& stream);
+    void read(FileStream& stream) override;
 };

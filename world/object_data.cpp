@@ -15,14 +15,7 @@ ObjectData::ObjectData(int32_t offset) { bodyOffset = offset; }
 
 ObjectData::~ObjectData() { unload(); }
 
-void ObjectData::load() {
-    if (loaded || loading) return;
-    loading = true;
-    std::unique_ptr<FileStream> stream(gData->openAt(bodyOffset));
-    read(*stream);
-    loading = false;
-    loaded = true;
-}
+void ObjectData::load() { loadBodyOnce(); }
 
 void ObjectData::unload() {
     if (!loaded) return;

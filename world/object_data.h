@@ -50,5 +50,5 @@ public:
     std::shared_ptr<ScriptData> script;
 
 private:
-    void read(FileStream& stream);
+    void read(FileStream& stream) override;
 };

@@ -36,14 +36,7 @@ ParticleData::ParticleData(int32_t offset) { bodyOffset = offset; }
 
 ParticleData::~ParticleData() { unload(); }
 
-void ParticleData::load() {
-    if (loaded || loading) return;
-    loading = true;
-    std::unique_ptr<FileStream> stream(gData->openAt(bodyOffset));
-    read(*stream);
-    loading = false;
-    loaded = true;
-}
+void ParticleData::load() { loadBodyOnce(); }
 
 void ParticleData::unload() {
     if (!loaded) return;

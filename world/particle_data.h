@@ -100,5 +100,5 @@ public:
     // The references are the base's useCount (changeParticleRef).
 
 private:
-    void read(FileStream& stream);
+    void read(FileStream& stream) override;
 };

@@ -11,14 +11,7 @@ TileData::TileData(int32_t offset) { bodyOffset = offset; }
 
 TileData::~TileData() { unload(); }
 
-void TileData::load() {
-    if (loaded || loading) return;
-    loading = true;
-    std::unique_ptr<FileStream> stream(gData->openAt(bodyOffset));
-    read(*stream);
-    loading = false;
-    loaded = true;
-}
+void TileData::load() { loadBodyOnce(); }
 
 void TileData::unload() {
     delete viewData;

@@ -29,7 +29,7 @@ public:
     TileViewData* viewData = nullptr;  // owned; none until loaded
 
 private:
-    void read(FileStream& stream);
+    void read(FileStream& stream) override;
 };
 
 class Tile {

@@ -3,9 +3,17 @@
 #pragma once
 #include <cstdint>
 
+class FileStream;
+
 class DataBase {
 public:
     virtual ~DataBase() = default;
+
+    // Reads the body from the main content file once: marked as loading first,
+    // so a body that asks for its own record again does not recurse.
+    void loadBodyOnce();
+    // The record's own body reader.
+    virtual void read(FileStream& stream) {}
 
     int32_t bodyOffset = 0;
     bool loaded = false;

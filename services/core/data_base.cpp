@@ -1,0 +1,15 @@
+#include "services/core/data_base.h"
+
+#include <memory>
+
+#include "services/core/data.h"
+#include "services/core/file_stream.h"
+
+void DataBase::loadBodyOnce() {
+    if (loaded || loading) return;
+    loading = true;
+    std::unique_ptr<FileStream> stream(gData->openAt(bodyOffset));
+    read(*stream);
+    loading = false;
+    loaded = true;
+}
