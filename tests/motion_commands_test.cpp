@@ -5,6 +5,7 @@
 // events, wait flags, cleared lists and objects deleted part-way.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -197,7 +198,6 @@ TEST_F(MotionCommands, MoveIsLinearRelativeAndExactWithItsEndEventFromTheOtherOb
                      {"onArrived", 0, {logValue("%tag"), logText(">"), logValue("@tag"), logText(";")}}},
                     "A");
     Object* b = add(1, 10, 20, {{"onArrived", 0, {logText("wrong;")}}}, "B");
-    b->speedX = 64;  // UpdateFly-like extra motion is added by hand below
     a->fireEvent("go");
     // The first execute already counts one frame.
     EXPECT_EQ(b->x, 10.0f + 100.0f / 64.0f);

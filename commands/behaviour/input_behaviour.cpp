@@ -1,6 +1,6 @@
 #include "commands/behaviour/input_behaviour.h"
 
-#include "commands/behaviour/pointer_claims.h"
+#include "commands/loading/pointer_claims.h"
 #include "services/devices/cursor.h"
 #include "services/devices/input.h"
 #include "ui/gui.h"

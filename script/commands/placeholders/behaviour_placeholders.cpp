@@ -2,9 +2,5 @@
 #include "script/commands/placeholders/placeholder_action.h"
 #include "script/commands/records/behaviour_records.h"
 
-MARVENNE_PLACEHOLDER_ACTION(UpdateCollideWorld)
 MARVENNE_PLACEHOLDER_ACTION(UpdateCharacter)
-MARVENNE_PLACEHOLDER_ACTION(UpdateCollideObject)
 MARVENNE_PLACEHOLDER_ACTION(UpdateCharacterOrtho)
-MARVENNE_PLACEHOLDER_ACTION(Collide)
-MARVENNE_PLACEHOLDER_ACTION(CollideInPlace)
