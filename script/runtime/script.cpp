@@ -211,10 +211,12 @@ void Script::stepUpdateList() {
     if (!updateListEnabled || !updateList.first || steppingUpdateList_) return;
     steppingUpdateList_ = true;
     Action* previousUpdating = updatingNow;
+    Action* previousStepped = steppedUpdate_;
     PtrListNode<Action>* node = updateList.first;
     while (node) {
         Action* action = node->value;
         updatingNow = action;
+        steppedUpdate_ = action;
         bool keep;
         {
             RunningAction running(action);
@@ -231,6 +233,7 @@ void Script::stepUpdateList() {
         node = next;
     }
     updatingNow = previousUpdating;
+    steppedUpdate_ = previousStepped;
     steppingUpdateList_ = false;
 }
 
@@ -247,7 +250,7 @@ void Script::addToUpdateList(Action* action) {
 
 void Script::removeFromUpdateList(Action* action) {
     if (!action) return;
-    if (action == updatingNow) {
+    if (action == updatingNow || action == steppedUpdate_) {
         updatingNow = nullptr;
         return;
     }
@@ -275,8 +278,7 @@ void Script::clearMovementAction() {
 void Script::clearRunningList() { disposeAllExcept(runningList, executingNow); }
 
 void Script::clearUpdateList() {
-    Action* keep = updatingNow;
-    disposeAllExcept(updateList, keep);
+    disposeAllExcept(updateList, steppedUpdate_);
     updatingNow = nullptr;
 }
 

@@ -102,4 +102,8 @@ private:
 
     bool steppingRunningList_ = false;
     bool steppingUpdateList_ = false;
+    // The action whose update the step is running, even once updatingNow has
+    // been cleared to let go of it: its node stays linked until the update
+    // returns, so no list operation may unlink it before then.
+    Action* steppedUpdate_ = nullptr;
 };
