@@ -2,5 +2,3 @@
 #include "script/commands/placeholders/placeholder_action.h"
 #include "script/commands/records/behaviour_records.h"
 
-MARVENNE_PLACEHOLDER_ACTION(UpdateCharacter)
-MARVENNE_PLACEHOLDER_ACTION(UpdateCharacterOrtho)
