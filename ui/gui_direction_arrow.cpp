@@ -104,7 +104,8 @@ void GuiDirection::rideEdge(const Item& from, const Item& to) {
     Camera* camera = gCamera;
     if (camera) {
         float half = offset / 2;
-        bool onScreen = to.x + half >= camera->viewLeft + leftMargin && to.x - half <= camera->viewRight - rightMargin &&
+        bool onScreen = to.x + half >= camera->viewLeft + leftMargin &&
+                        to.x - half <= camera->viewRight - rightMargin &&
                         to.y + half >= camera->viewTop + topMargin && to.y - half <= camera->viewBottom - bottomMargin;
         if (onScreen) {
             angle = angleOf(to.x - from.x, to.y - from.y);

@@ -5,6 +5,7 @@
 
 #include "services/core/file_stream.h"
 #include "support/content_writer.h"
+#include "support/image_writer.h"
 
 namespace {
 
@@ -136,4 +137,39 @@ Bytes guiWindowTail(int32_t frameImage, const std::vector<int32_t>& nineFrames, 
     for (size_t i = 0; i < 9; ++i) w.i32(i < nineFrames.size() ? nineFrames[i] : 0);
     w.i32(left).i32(right).i32(top).i32(bottom).i32(widthOverride).i32(heightOverride);
     return w.data();
+}
+
+GuiWidgetSpec guiWidgetSpec(int32_t type, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height, Bytes tail,
+                            int32_t pointerMode) {
+    GuiWidgetSpec s = guiPlainSpec(id, x, y, width, height, pointerMode);
+    s.type = type;
+    s.tail = std::move(tail);
+    return s;
+}
+
+Bytes guiLoggingHandlers(const std::string& who, const std::vector<std::string>& events) {
+    std::vector<GroupSpec> groups;
+    for (const std::string& event : events) {
+        CommandSpec log;
+        log.opcode = 56;  // LogGlobal
+        log.operands.resize(2);
+        log.operands[0].text = who + ":" + (event.compare(0, 2, "on") == 0 ? event.substr(2) : event) + " ";
+        log.operands[1].text = "none";
+        groups.push_back({event, 0, {log}});
+    }
+    return handlerSetBytes(groups);
+}
+
+Bytes guiGlyphPackEntry(const std::u16string& units, int32_t width, const std::vector<GlyphWidth>& widths) {
+    std::vector<imagew::FrameRect> rects;
+    for (char16_t unit : units) {
+        if (unit >= 128) continue;
+        int32_t w = width;
+        for (const GlyphWidth& g : widths)
+            if (g.unit == unit) w = g.width;
+        int32_t left = (unit % 16) * 16;
+        int32_t top = (unit / 16) * 16;
+        rects.push_back({unit, left, left + w, top, top + 16});
+    }
+    return imagew::packEntry(imagew::Rgba(256, 128), imagew::frameTable(128, rects));
 }

@@ -64,3 +64,20 @@ Bytes guiElementsTail(const std::vector<Bytes>& views, int32_t currentView, int3
 // After the window's children: frame image, nine frames, four borders, size overrides.
 Bytes guiWindowTail(int32_t frameImage, const std::vector<int32_t>& nineFrames, int32_t left, int32_t right,
                     int32_t top, int32_t bottom, int32_t widthOverride, int32_t heightOverride);
+
+// A widget of any kind with its tail.
+GuiWidgetSpec guiWidgetSpec(int32_t type, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height, Bytes tail,
+                            int32_t pointerMode = 0);
+// Handlers that append "<who>:<event without its "on"> " to Log.txt (through
+// LogGlobal), one group per event.
+Bytes guiLoggingHandlers(const std::string& who, const std::vector<std::string>& events);
+
+// A graphics-pack entry for a bitmap font, whose frame i is the glyph of
+// UTF-16 unit i (units below 128): a 256 x 128 picture of 16 x 16 cells in
+// which each unit of `units` has a glyph 16 high and `width` wide, or the
+// width given for it in `widths`.
+struct GlyphWidth {
+    char16_t unit;
+    int32_t width;
+};
+Bytes guiGlyphPackEntry(const std::u16string& units, int32_t width = 8, const std::vector<GlyphWidth>& widths = {});
