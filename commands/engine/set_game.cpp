@@ -2,7 +2,7 @@
 #include <string>
 
 #include "commands/engine/engine_commands.h"
-#include "commands/engine/program_launch.h"
+#include "platform/program_launch.h"
 #include "platform/files.h"
 #include "script/app/game.h"
 #include "script/commands/flow/process.h"
@@ -34,9 +34,8 @@ void takeSeparatorFrom(int32_t index) {
     if (!gData) return;
     Localization* string = gData->getString(index);
     if (!string || !string->text || !string->text[0]) return;
-    char* narrow = wideToAnsi(string->text);
-    if (narrow) gData->groupSeparator() = narrow[0];
-    delete[] narrow;
+    // The first byte of the narrow conversion is the first unit's.
+    gData->groupSeparator() = static_cast<char>(wideCharToAnsi(string->text[0]));
     gData->groupSeparatorW() = string->text[0];
 }
 
@@ -62,11 +61,11 @@ ActionRunCode ActionSetGame::execute(Script* self) {
     case 5:
         // The program is the named file itself, run without a shell.
         if (const char* name = raw(values, 0); name && fileOpensForReading(name))
-            engine::startProgram(contentPath(name));
+            platform::startProgram(contentPath(name));
         break;
     case 6:
         if (const char* name = raw(values, 0); name && fileOpensForReading(name))
-            engine::openDocument(contentPath(name));
+            platform::openDocument(contentPath(name));
         break;
     case 7: {
         const char* target = raw(values, 0);

@@ -8,7 +8,7 @@
 #pragma once
 #include <string>
 
-namespace engine {
+namespace platform {
 
 // Starts the file at path (UTF-8, resolved as a content path) as a program,
 // with its own path as its only argument. False when the file is missing or
@@ -20,4 +20,4 @@ bool startProgram(const std::string& path);
 // argument. False when the file is missing or no opener could be started.
 bool openDocument(const std::string& path);
 
-}  // namespace engine
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "commands/engine/program_launch.h"
+#include "platform/program_launch.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,7 +15,7 @@
 
 #include "platform/files.h"
 
-namespace engine {
+namespace platform {
 
 namespace {
 
@@ -133,4 +133,4 @@ bool openDocument(const std::string& path) {
     return spawnDetached(opener, {opener, document});
 }
 
-}  // namespace engine
+}  // namespace platform
