@@ -1,0 +1,81 @@
+#include "commands/control/control_support.h"
+
+#include <memory>
+
+#include "commands/motion/motion_support.h"
+#include "script/app/game.h"
+#include "script/runtime/script.h"
+#include "script/runtime/script_data.h"
+#include "services/core/ptr_list.h"
+#include "services/devices/input.h"
+#include "world/camera.h"
+#include "world/level.h"
+#include "world/object.h"
+#include "world/object_data.h"
+
+ActionRunCode ControlBehaviour::join(Object* target) {
+    if (!target) return kRunDone;
+    object = target;
+    target->addToUpdateList(this);
+    return kRunHandedOver;
+}
+
+namespace control {
+
+Object* resolveObject(const char* reference, Script* self, Script* other) {
+    return motion::resolveObject(reference, self, other);
+}
+
+float frameDelta() { return motion::frameDelta(); }
+
+double gameClock() { return gGame ? gGame->clock : 0.0; }
+
+InputEvent* findBinding(const char* name) { return gInput && name ? gInput->findEvent(name) : nullptr; }
+
+bool isHeld(InputEvent* binding) { return binding && binding->isDown(); }
+
+bool isPressed(InputEvent* binding) { return binding && binding->isPressed(); }
+
+Level* levelOf(const Object& object) { return object.ownLevel() ? object.ownLevel() : gLevel; }
+
+Object* firstOverlapping(int32_t group, const Object& object) {
+    Level* level = levelOf(object);
+    PtrList<Object>* list = level ? level->groupList(group) : nullptr;
+    if (!list) return nullptr;
+    for (PtrListNode<Object>* n = list->first; n; n = n->next)
+        if (n->value && n->value->overlaps(object)) return n->value;
+    return nullptr;
+}
+
+bool solidTouches(const Object& object) {
+    Level* level = levelOf(object);
+    const ObjectData* type = object.data;
+    if (!level || !type) return false;
+    for (int32_t i = 0; i < type->collideGroupCount; ++i) {
+        PtrList<Object>* list = level->groupList(type->collideGroups[i]);
+        if (!list) continue;
+        for (PtrListNode<Object>* n = list->first; n; n = n->next) {
+            const Object* other = n->value;
+            // An object in its own collide group does not touch itself.
+            if (other && other != &object && other->collisionType == 3 && other->overlaps(object)) return true;
+        }
+    }
+    return false;
+}
+
+const char* typeNameOf(const Object& object) {
+    return object.data && object.data->typeName ? object.data->typeName : "";
+}
+
+void runContactHandler(Object& touched, Object& acting, const char* event) {
+    if (!touched.handlerSet) return;
+    // The handler may replace the set or delete either object; the runner
+    // holds the group it runs.
+    std::shared_ptr<ScriptData> set = touched.handlerSet;
+    const ScriptGroupData* group = set->findGroupConcat(event, typeNameOf(acting));
+    if (group) acting.runGroup(group, &touched);
+}
+
+Camera* camera() { return gCamera; }
+
+}  // namespace control
