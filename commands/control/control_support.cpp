@@ -63,19 +63,6 @@ bool solidTouches(const Object& object) {
     return false;
 }
 
-const char* typeNameOf(const Object& object) {
-    return object.data && object.data->typeName ? object.data->typeName : "";
-}
-
-void runContactHandler(Object& touched, Object& acting, const char* event) {
-    if (!touched.handlerSet) return;
-    // The handler may replace the set or delete either object; the runner
-    // holds the group it runs.
-    std::shared_ptr<ScriptData> set = touched.handlerSet;
-    const ScriptGroupData* group = set->findGroupConcat(event, typeNameOf(acting));
-    if (group) acting.runGroup(group, &touched);
-}
-
 Camera* camera() { return gCamera; }
 
 }  // namespace control

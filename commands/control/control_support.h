@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "commands/collision/collision_support.h"
 #include "script/commands/action.h"
 #include "services/core/lifetime.h"
 
@@ -51,11 +52,11 @@ Object* firstOverlapping(int32_t group, const Object& object);
 bool solidTouches(const Object& object);
 
 // The type name joined to event names; "" for an object without a type.
-const char* typeNameOf(const Object& object);
+using collision::typeNameOf;
 // The group event + acting's type name in touched's handler set, run at once
 // on acting with touched as other. A missing group runs nothing; the handler
 // may delete either object, so callers check their references after.
-void runContactHandler(Object& touched, Object& acting, const char* event);
+using collision::runContactHandler;
 
 // The camera of the current level, or none.
 Camera* camera();
