@@ -7,7 +7,7 @@ bash tools/deps.sh
 JOBS=$(nproc)
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARVENNE_SANITIZE=ON -DMARVENNE_BENCHMARKS=OFF
 cmake --build build-test -j "$JOBS"
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 # Fuzz targets first, so the test summary is the run's last word.
