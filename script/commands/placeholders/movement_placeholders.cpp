@@ -2,4 +2,3 @@
 #include "script/commands/placeholders/placeholder_action.h"
 #include "script/commands/records/movement_records.h"
 
-MARVENNE_PLACEHOLDER_ACTION(Do)
