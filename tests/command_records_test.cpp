@@ -10,7 +10,6 @@
 
 #include "platform/files.h"
 #include "script/commands/command_record.h"
-#include "script/commands/placeholders/placeholder_action.h"
 #include "script/commands/records/all_records.h"
 #include "script/runtime/script.h"
 #include "services/core/data.h"
@@ -111,22 +110,6 @@ TEST_F(CommandRecordsTest, InstancesCarryTheKindTagsOtherCommandsSearchFor) {
         std::unique_ptr<Action> action(record->createAction(nullptr));
         auto it = kinds.find(op);
         EXPECT_EQ(action->kind, it == kinds.end() ? -1 : it->second) << commandInfo(op)->name;
-    }
-}
-
-TEST_F(CommandRecordsTest, CommandsWithoutBehaviourYetDoNothingAndAreDone) {
-    Script script;
-    Script* other = &script;
-    for (int32_t op = 0; op < kCommandCount; ++op) {
-        std::unique_ptr<ActionData> record = readOne(sampleCommand(op));
-        std::unique_ptr<Action> action(record->createAction(other));
-        auto* standIn = dynamic_cast<PlaceholderAction*>(action.get());
-        if (!standIn) continue;  // its own behaviour has landed
-        EXPECT_EQ(standIn->record, record.get());
-        EXPECT_EQ(standIn->other, other);
-        EXPECT_EQ(action->execute(nullptr), kRunDone) << commandInfo(op)->name;
-        EXPECT_FALSE(action->update());
-        action->render();
     }
 }
 

@@ -45,7 +45,7 @@ ContentWriter twoOfEach() {
 }
 
 // The bodies of these records are read by their own readers; marking them
-// read keeps the placeholder bodies above out of those readers.
+// read keeps the dummy bodies above out of those readers.
 void markBodiesRead(Data& d) {
     d.tiles.slots[0]->loaded = true;
     d.objects.slots[0]->loaded = true;

@@ -1,4 +1,0 @@
-// Player controls whose behaviour is still to come (see placeholder_action.h).
-#include "script/commands/placeholders/placeholder_action.h"
-#include "script/commands/records/control_records.h"
-

@@ -1,4 +1,0 @@
-// Flow commands whose behaviour is still to come (see placeholder_action.h).
-#include "script/commands/placeholders/placeholder_action.h"
-#include "script/commands/records/flow_records.h"
-

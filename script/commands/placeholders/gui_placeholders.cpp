@@ -1,3 +1,0 @@
-// GUI commands whose behaviour is still to come (see placeholder_action.h).
-#include "script/commands/placeholders/placeholder_action.h"
-#include "script/commands/records/gui_records.h"

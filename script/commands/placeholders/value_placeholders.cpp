@@ -1,4 +1,0 @@
-// Save-file, value and diagnostic commands whose behaviour is still to come (see placeholder_action.h).
-#include "script/commands/placeholders/placeholder_action.h"
-#include "script/commands/records/value_records.h"
-

@@ -1,4 +1,0 @@
-// Variable and sub-variable commands whose behaviour is still to come (see placeholder_action.h).
-#include "script/commands/placeholders/placeholder_action.h"
-#include "script/commands/records/variable_records.h"
-
