@@ -302,7 +302,7 @@ TEST_F(CollisionResponseTest, WalkingDownASlopeSnapsOntoTheFloorBelowWithoutANew
     EXPECT_EQ(scriptLog(), "D;");
 }
 
-TEST_F(CollisionResponseTest, BuriedBoxesStayAndDiagonalCornersPushRight) {
+TEST_F(CollisionResponseTest, BuriedBoxesStayAndADiagonalCornerPairIsAWallOnTheLeft) {
     // Four corners in blocks: left where it is.
     Object* o = load(withRow(withRow({}, 4, "....##"), 5, "....##"), 3, 0, 48, [](Object& m) { m.moveByY(1); });
     ASSERT_TRUE(o);
