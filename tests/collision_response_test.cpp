@@ -27,6 +27,7 @@
 #include "support/headless_runner.h"
 #include "support/render_support.h"
 #include "support/temp_dir.h"
+#include "support/object_mover.h"
 #include "support/world_writer.h"
 #include "world/level.h"
 #include "world/object.h"
@@ -34,26 +35,6 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 64.0f;
-
-// Moves its object first in its update list: a scripted step when given,
-// else a decelerating horizontal step and a gravity step.
-class Mover final : public Action {
-public:
-    Mover(Object* o, std::function<void(Object&)> step) : target(o), step(std::move(step)) {}
-    bool update() override {
-        Object* o = target.get();
-        if (!o) return true;
-        if (step) {
-            step(*o);
-        } else {
-            o->stepHorizontal();
-            o->stepGravity();
-        }
-        return true;
-    }
-    WeakRef<Object> target;
-    std::function<void(Object&)> step;
-};
 
 struct Extents4 {
     int32_t left = 10, right = 10, up = 10, down = 10;

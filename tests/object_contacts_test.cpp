@@ -28,6 +28,7 @@
 #include "support/render_support.h"
 #include "support/script_writer.h"
 #include "support/temp_dir.h"
+#include "support/object_mover.h"
 #include "support/world_writer.h"
 #include "world/layer_item.h"
 #include "world/level.h"
@@ -38,26 +39,6 @@ namespace {
 constexpr float kFrame = 1.0f / 64.0f;
 
 enum TypeIndex : int32_t { kWalker = 0, kRunner, kThing, kSmall, kLarge, kMedium, kPlain };
-
-// Moves its object first in its update list: a scripted step when given,
-// else a decelerating horizontal step and a gravity step.
-class Mover final : public Action {
-public:
-    Mover(Object* o, std::function<void(Object&)> step) : target(o), step(std::move(step)) {}
-    bool update() override {
-        Object* o = target.get();
-        if (!o) return true;
-        if (step) {
-            step(*o);
-        } else {
-            o->stepHorizontal();
-            o->stepGravity();
-        }
-        return true;
-    }
-    WeakRef<Object> target;
-    std::function<void(Object&)> step;
-};
 
 struct Placement {
     int32_t type = kThing;

@@ -97,22 +97,30 @@ void ActionUpdateCollideWorld::computeCorners() {
     bottomRight = grid_->cellAt(rightColumn, bottomRow);
 }
 
+// A slope in the centre column's bottom row, or the row above it, takes the
+// object; true when one did.
+bool ActionUpdateCollideWorld::landOnSlopeAtCentre() {
+    const LayerCollision& grid = *grid_;
+    centre = grid.cellAt(centreColumn, bottomRow);
+    if (centre && centre->isSlope()) {
+        landOnSlope(centreColumn, bottomRow, centre, true);
+        return true;
+    }
+    Collision* above = grid.cellAt(centreColumn, next(bottomRow, -1));
+    if (above && above->isSlope()) {
+        landOnSlope(centreColumn, next(bottomRow, -1), above, true);
+        return true;
+    }
+    return false;
+}
+
 // The object stood on the grid and has not moved vertically in this frame.
 void ActionUpdateCollideWorld::collideOnGround() {
     Object& o = *o_;
     const LayerCollision& grid = *grid_;
     centreColumn = grid.columnOf(LayerCollision::kCentreColumn, o);
     bottomRow = grid.rowOf(LayerCollision::kBottomRow, o);
-    centre = grid.cellAt(centreColumn, bottomRow);
-    if (centre && centre->isSlope()) {
-        landOnSlope(centreColumn, bottomRow, centre, true);
-        return;
-    }
-    Collision* above = grid.cellAt(centreColumn, next(bottomRow, -1));
-    if (above && above->isSlope()) {
-        landOnSlope(centreColumn, next(bottomRow, -1), above, true);
-        return;
-    }
+    if (landOnSlopeAtCentre()) return;
     // Leaving a slope onto the floor or slope one row lower snaps down to it.
     if (o.onSlope) {
         if (Collision* below = grid.cellAt(centreColumn, next(bottomRow, 1))) {
@@ -148,18 +156,7 @@ void ActionUpdateCollideWorld::collideInAir() {
     o.onSlope = false;
     centreColumn = grid.columnOf(LayerCollision::kCentreColumn, o);
     bottomRow = grid.rowOf(LayerCollision::kBottomRow, o);
-    if (o.frameDeltaY > 0.0f) {
-        centre = grid.cellAt(centreColumn, bottomRow);
-        if (centre && centre->isSlope()) {
-            landOnSlope(centreColumn, bottomRow, centre, true);
-            return;
-        }
-        Collision* above = grid.cellAt(centreColumn, next(bottomRow, -1));
-        if (above && above->isSlope()) {
-            landOnSlope(centreColumn, next(bottomRow, -1), above, true);
-            return;
-        }
-    }
+    if (o.frameDeltaY > 0.0f && landOnSlopeAtCentre()) return;
 
     computeCorners();
     bottomRight = unlessSlope(bottomRight);

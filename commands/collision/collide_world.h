@@ -58,6 +58,7 @@ private:
     void hitCeiling(int32_t row);
     void landOnGround(int32_t row, int32_t value);
     void landOnSlope(int32_t column, int32_t row, const Collision* cell, bool slope);
+    bool landOnSlopeAtCentre();
     void computeCorners();
     void fire(Contact contact);
 
