@@ -19,6 +19,7 @@
 #include "services/devices/cursor.h"
 #include "services/devices/input.h"
 #include "services/render/object_view.h"
+#include "support/test_objects.h"
 #include "support/headless_runner.h"
 #include "support/script_writer.h"
 #include "support/temp_dir.h"
@@ -102,19 +103,7 @@ protected:
     // An object with id (its slot) at (x, y): box 10 either side, 20 up, 0
     // down, a variable %tag and these handlers.
     Object* add(int32_t id, float x, float y, const std::vector<GroupSpec>& groups, const char* tag = "") {
-        auto* o = new Object();
-        o->id = id;
-        o->layer = layer;
-        o->level = level;
-        o->x = x;
-        o->y = y;
-        o->setExtents(10, 10, 20, 0);
-        o->view = new ObjectViewEmpty();
-        o->setHandlerSet(readHandlerSet(groups));
-        addVariable(o, "%tag", tag);
-        layer->items.pushBack(o);
-        level->slots[id] = o;
-        return o;
+        return placeTestObject(level, layer, id, x, y, groups, tag);
     }
     static Var* addVariable(Script* s, const char* name, const char* value) {
         auto* v = new Var();

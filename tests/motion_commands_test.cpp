@@ -16,6 +16,7 @@
 #include "services/core/lifetime.h"
 #include "services/render/color.h"
 #include "services/render/object_view.h"
+#include "support/test_objects.h"
 #include "support/headless_runner.h"
 #include "support/temp_dir.h"
 #include "world/layer_item.h"
@@ -84,21 +85,7 @@ protected:
     // An object with id (its slot) at (x, y): box 10 either side, 20 up, 0
     // down (so its box bottom is y), a variable %tag and these handlers.
     Object* add(int32_t id, float x, float y, const std::vector<GroupSpec>& groups, const char* tag = "") {
-        auto* o = new Object();
-        o->id = id;
-        o->layer = layer;
-        o->level = level;
-        o->x = x;
-        o->y = y;
-        o->setExtents(10, 10, 20, 0);
-        o->view = new ObjectViewEmpty();
-        o->setHandlerSet(readHandlerSet(groups));
-        auto* v = new Var();
-        v->set("%tag", tag);
-        o->variables.pushBack(v);
-        layer->items.pushBack(o);
-        level->slots[id] = o;
-        return o;
+        return placeTestObject(level, layer, id, x, y, groups, tag);
     }
     void frame(float dt = kStep) {
         game.frameDelta = dt;
