@@ -70,7 +70,9 @@ const std::vector<std::string> kTableLines = {
 template <typename T>
 void expectNothingLoaded(const RecordTable<T>& table) {
     for (int32_t i = 0; i < table.count; ++i) {
-        if (table.slots[i]) EXPECT_FALSE(table.slots[i]->loaded) << "record " << i;
+        if (table.slots[i]) {
+            EXPECT_FALSE(table.slots[i]->loaded) << "record " << i;
+        }
     }
 }
 

@@ -345,7 +345,9 @@ TEST_F(GuiTextWidgetsTest, TextInputTakesTypedCharactersBackspaceAndEnter) {
     for (int i = 0; i < 32; ++i) {
         devices.type(u"0");
         std::string log = frame();
-        if (i == 31) EXPECT_EQ(log, "7:Input ");
+        if (i == 31) {
+            EXPECT_EQ(log, "7:Input ");
+        }
     }
     EXPECT_EQ(right->length, 31);
     EXPECT_EQ(std::u16string(right->text), std::u16string(31, u'0'));
@@ -428,9 +430,9 @@ TEST_F(GuiTextWidgetsTest, ClonesKeepTheirTextFontAndTyping) {
 namespace {
 
 // Loads a screen whose only widget has the given tail; exits 0 when that
-// does not end the process.
+// does not end the process. Runs in the death test's child, so the caller
+// owns the folder (the child never reaches a destructor).
 void loadBadScreen(int32_t type, const Bytes& tail) {
-    TempDir dir;
     Game game;
     gGame = &game;
     ContentWriter w;
@@ -460,8 +462,10 @@ TEST(GuiWidgetTailsDamage, CutTailsAreFatal) {
         {kGuiDirection, cut(guiDirectionTail({}, 0, 1, 90, 4, 30))},
         {kGuiWindow, cut(guiWindowTail(0, {}, 1, 1, 1, 1, 0, 0))},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        TempDir dir;
         EXPECT_EXIT(loadBadScreen(c.type, c.tail), ::testing::ExitedWithCode(1), "Unexpected end of file") << c.type;
+    }
 }
 
 }  // namespace

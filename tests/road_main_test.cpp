@@ -85,7 +85,10 @@ const char* const kFirstFrame = "frame1;level.create;items.create;tree.create;ro
 TEST(MainRoad, TheRunnersScriptLogShowsInitsWhileLoadingAndCreatesInTheNextFrame) {
     TempDir dir;
     writeGame(roadGame(), roadContent());
-    HeadlessResult r = runHeadless({.frames = 4, .recordDir = "rec"});
+    HeadlessOptionsSpec options;
+    options.frames = 4;
+    options.recordDir = "rec";
+    HeadlessResult r = runHeadless(options);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // Deleting the game at the end deletes the process and its level last.
     EXPECT_EQ(scriptLog(), std::string(kLoaded) + kFirstFrame + "close;level.end;");

@@ -113,7 +113,9 @@ TEST(ParticleEmission, FillModeTopsUpToTheTarget) {
         e.update(frame * kStep, kStep, true, 0, 0);
         int now = newborns(e);
         ASSERT_EQ(e.particles.count, 10) << frame;
-        if (frame == 1) EXPECT_EQ(now, 10);
+        if (frame == 1) {
+            EXPECT_EQ(now, 10);
+        }
         // Exactly as many as died: the survivors plus the newborns make ten.
         EXPECT_EQ(before - (e.particles.count - now), frame == 1 ? 0 : now) << frame;
         died += before - (e.particles.count - now);

@@ -94,7 +94,6 @@ private:
     void apply(const HeadlessInputEvent& event);
 
     std::vector<HeadlessInputEvent> timeline_;
-    size_t nextEvent_ = 0;
     int frame_ = 0;
     uint8_t keys_[256] = {};
     uint8_t buttons_[4] = {};

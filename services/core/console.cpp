@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -80,6 +81,7 @@ void Console::fatal(const char* format, ...) {
     }
     platform::sys().messageBox("SHUTDOWN ERROR", ansiToUtf8(text), platform::MessageIcon::Information);
     platform::sys().exitProcess(1);
+    std::_Exit(1);  // not reached: the backend's exit never returns
 }
 
 void Console::print(int x, int y, const char* format, ...) {
