@@ -35,8 +35,6 @@ void copyList(GuiViewIndexList& to, const GuiViewIndexList& from) {
     for (int32_t i = 0; i < from.count; ++i) to.entries[i] = from.entries[i];
 }
 
-float frameDelta() { return gGame ? gGame->frameDelta : 0.0f; }
-
 }  // namespace
 
 GuiButton::GuiButton() : GuiImage(kGuiButton), highlight(new Color{1, 1, 1, 0}) {}
@@ -80,7 +78,7 @@ void GuiButton::drawExtras(const GuiViewIndexList& list) {
 bool GuiButton::update() {
     if (!active) return false;
     GuiImage::update();
-    float delta = frameDelta();
+    float delta = gameFrameDelta();
     switch (state) {
     case kButtonNormal:
         if (highlight->a > 0) {

@@ -83,7 +83,7 @@ void GuiDirection::turnToward(const Item& from, const Item& to) {
     if (std::fabs(goal - angle) > 180.0f) goal += goal > angle ? -360.0f : 360.0f;
     rotation = goal;
     if (angle != goal) {
-        float step = static_cast<float>(turnRate) * (gGame ? gGame->frameDelta : 0.0f);
+        float step = static_cast<float>(turnRate) * gameFrameDelta();
         if (angle < goal) {
             angle += step;
             if (angle > goal) angle = goal;

@@ -70,7 +70,7 @@ bool GuiProgress::update() {
     GuiImage::update();
     if (fillMode > 0 && value == maximum) fireEvent("onDone");
     if (target != value) {
-        float delta = gGame ? gGame->frameDelta : 0.0f;
+        float delta = gameFrameDelta();
         if (target > value) {
             value += delta * speedUp;
             if (value > target) value = target;

@@ -384,7 +384,7 @@ bool GuiCounter::update() {
     stepRunningList();
     stepUpdateList();
     if (shown == target) return true;
-    stepTimer += gGame ? gGame->frameDelta : 0.0f;
+    stepTimer += gameFrameDelta();
     if (stepTimer < stepInterval) return true;
     stepTimer -= stepInterval;
     // In 64 bits: the distance between two int32 values may not fit 32.

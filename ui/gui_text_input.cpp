@@ -86,7 +86,7 @@ bool GuiTextInput::update() {
     stepUpdateList();
     handleTyping();
     if (caretImage) {
-        blinkTimer -= gGame ? gGame->frameDelta : 0.0f;
+        blinkTimer -= gameFrameDelta();
         if (blinkTimer <= 0) {
             blinkTimer += kBlinkPhase;
             caretShown = !caretShown;

@@ -17,8 +17,6 @@ namespace {
 
 constexpr float kLookAhead = 250.0f;
 
-float frameDelta() { return gGame ? gGame->frameDelta : 0.0f; }
-
 float designHalfWidth() { return gWindow ? gWindow->halfDesignWidth : 512.0f; }
 float designHalfHeight() { return gWindow ? gWindow->halfDesignHeight : 384.0f; }
 
@@ -118,7 +116,7 @@ void Camera::finishStep() {
 void Camera::noMove() { lastMoveX = lastMoveY = 0.0f; }
 
 void Camera::moveBy(float dx, float dy) {
-    float dt = frameDelta();
+    float dt = gameFrameDelta();
     float margin = static_cast<float>(edgeMargin);
     moveAxis(x, edgeX, dx, static_cast<float>(minX) + halfViewWidth, static_cast<float>(maxX) - halfViewWidth,
              margin, speedX, dt, 1, 2);
@@ -173,7 +171,7 @@ void Camera::setGoalY(float v) {
 void Camera::followDirect() {
     Object* t = target.get();
     if (!t) return noMove();
-    float dt = frameDelta();
+    float dt = gameFrameDelta();
     startStep();
     moveBy((t->x + lookX - x) * directSpeed * dt, (t->y + lookY - y) * directSpeed * dt);
     finishStep();
@@ -201,7 +199,7 @@ void Camera::easeSpeeds(const Object& t, float dt) {
 void Camera::followPlatform() {
     Object* t = target.get();
     if (!t) return noMove();
-    float dt = frameDelta();
+    float dt = gameFrameDelta();
     if (t->dirX > 0) {
         lookX = lookX + (kLookAhead - lookX) * dt;
         if (lookX > kLookAhead) lookX = kLookAhead;
@@ -239,7 +237,7 @@ void Camera::followLocked() {
 }
 
 void Camera::panToGoal() {
-    float dt = frameDelta();
+    float dt = gameFrameDelta();
     startStep();
     speedX = ease(speedX, panSpeed, dt);
     speedY = ease(speedY, panSpeed, dt);

@@ -49,7 +49,7 @@ bool LayerBackground::update() {
     const Camera* camera = viewCamera();
     if (!camera) return true;
     const Level* owner = level ? level : gLevel;
-    float dt = gGame ? gGame->frameDelta : 0.0f;
+    float dt = gameFrameDelta();
     float levelWidth = owner ? static_cast<float>(owner->width) : 0.0f;
     float levelHeight = owner ? static_cast<float>(owner->height) : 0.0f;
     float levelHalfWidth = owner ? owner->halfWidth : 0.0f;

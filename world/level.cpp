@@ -233,6 +233,13 @@ Item* resolveObjectRef(const char* text, Script* self, Script* other) {
     return nullptr;
 }
 
+Object* resolveLevelObject(const char* reference, Script* self, Script* other) {
+    if (!reference) return nullptr;
+    Item* item = resolveObjectRef(reference, self, other);
+    if (!item || item->kind != Item::kObject) return nullptr;
+    return dynamic_cast<Object*>(item);
+}
+
 void Level::addDynamicObject(Item* item) {
     if (item) runtimeObjects.pushBack(item);
 }

@@ -130,3 +130,6 @@ extern Level* gLevel;
 // gLevel's resolveObjectRef; with no level alive only "o..." and "t..." name
 // anything.
 Item* resolveObjectRef(const char* text, Script* self, Script* other);
+// The level object that the reference names, or none: no reference, nothing
+// found, or an item that is no level object.
+Object* resolveLevelObject(const char* reference, Script* self, Script* other);

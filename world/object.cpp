@@ -368,3 +368,5 @@ void Object::moveChildrenY(float d) {
 void Object::mirrorChildren(float s) {
     for (PtrListNode<Item>* n = children.first; n; n = n->next) n->value->moveByX(n->value->offsetX * s * 2.0f);
 }
+
+Level* Object::worldLevel() const { return level ? level : gLevel; }

@@ -129,6 +129,8 @@ public:
     // The level whose tables this object lives in: its layer's level, kept
     // so that an older level's objects never touch a newer level's tables.
     Level* ownLevel() const { return level; }
+    // Its own level, else the current one (an object not placed in a layer).
+    Level* worldLevel() const;
 
     ObjectData* data = nullptr;  // one counted use
     LayerItem* layer = nullptr;  // owns the object

@@ -9,11 +9,9 @@
 
 namespace {
 
-float frameDelta() { return gGame ? gGame->frameDelta : 0.0f; }
-
 // The object's own level caps its steps; the usual 49 without one.
 float maxStepOf(const Object& o) {
-    const Level* world = o.ownLevel() ? o.ownLevel() : gLevel;
+    const Level* world = o.worldLevel();
     return world ? world->maxStep : 49.0f;
 }
 
@@ -45,20 +43,20 @@ float decelerate(float& speed, float decel, float maxSpeed, float dt, float cap)
 
 float Object::stepHorizontal() {
     if (speedX == 0.0f) return 0.0f;
-    const float step = decelerate(speedX, decelX, maxSpeedX, frameDelta(), maxStepOf(*this));
+    const float step = decelerate(speedX, decelX, maxSpeedX, gameFrameDelta(), maxStepOf(*this));
     moveByX(static_cast<float>(dirX) * step);
     return step;
 }
 
 void Object::stepVertical() {
     if (speedY == 0.0f) return;
-    const float step = decelerate(speedY, gravity, maxSpeedY, frameDelta(), maxStepOf(*this));
+    const float step = decelerate(speedY, gravity, maxSpeedY, gameFrameDelta(), maxStepOf(*this));
     moveByY(static_cast<float>(dirY) * step);
 }
 
 float Object::stepGravity() {
     if (onGround && dirY == 1) return 0.0f;
-    const float dt = frameDelta();
+    const float dt = gameFrameDelta();
     const float v = speedY;
     const float g = gravity;
     const float D = static_cast<float>(dirY);

@@ -15,7 +15,6 @@ constexpr int32_t kSolid = 3;
 
 // An object probes the world it lives in (an older level's objects never
 // see a newer level's grid or groups).
-Level* worldOf(const Object& o) { return o.ownLevel() ? o.ownLevel() : gLevel; }
 
 struct SavedPlace {
     explicit SavedPlace(Object& o)
@@ -60,7 +59,7 @@ bool Object::probeBlocked(float dx, float dy) {
     boxTop = y - static_cast<float>(extentUp);
     boxBottom = y + static_cast<float>(extentDown);
 
-    Level* world = worldOf(*this);
+    Level* world = worldLevel();
     if (!world) return false;
     if (const LayerCollision* grid = world->collisionLayer) {
         const int32_t left = grid->columnOf(LayerCollision::kLeftEdge, *this);
@@ -75,7 +74,7 @@ bool Object::probeBlocked(float dx, float dy) {
 }
 
 bool Object::probeGap(float dx, int32_t probe) {
-    Level* world = worldOf(*this);
+    Level* world = worldLevel();
     const LayerCollision* grid = world ? world->collisionLayer : nullptr;
     // Without a grid there is nothing to fall off.
     if (!grid) return false;

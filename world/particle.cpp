@@ -55,7 +55,7 @@ bool Particle::update() {
         dead = true;
         return false;
     }
-    float dt = gGame ? gGame->frameDelta : 0.0f;
+    float dt = gameFrameDelta();
     elapsed += dt;
     // "Not before the end" rather than "at or after it", so that a duration
     // that is no number ends the effect instead of keeping it for ever.

@@ -2,6 +2,7 @@
 
 #include "commands/motion/motion_support.h"
 #include "services/render/object_view.h"
+#include "world/level.h"
 #include "world/object.h"
 
 namespace animation {
@@ -45,7 +46,7 @@ bool movingAgainstFacing(const Object& o) {
 // UpdateCharacter
 
 ActionRunCode ActionUpdateCharacter::execute(Script* self) {
-    Object* o = motion::resolveObject(record->object(), self, self);
+    Object* o = resolveLevelObject(record->object(), self, self);
     if (!o) return kRunDone;
     object = o;
     o->addToUpdateList(this);
@@ -143,7 +144,7 @@ bool ActionUpdateCharacter::update() {
 // UpdateCharacterOrtho
 
 ActionRunCode ActionUpdateCharacterOrtho::execute(Script* self) {
-    Object* o = motion::resolveObject(record->object(), self, self);
+    Object* o = resolveLevelObject(record->object(), self, self);
     if (!o) return kRunDone;
     object = o;
     o->addToUpdateList(this);

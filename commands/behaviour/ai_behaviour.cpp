@@ -1,5 +1,6 @@
 #include "commands/behaviour/ai_behaviour.h"
 
+#include "script/app/game.h"
 #include "script/runtime/values.h"
 #include "script/runtime/var.h"
 #include "services/core/ptr_list.h"
@@ -26,7 +27,7 @@ bool sameGround(const Object& candidate, const Object& self) {
 }  // namespace
 
 ActionRunCode ActionUpdateAI::execute(Script* self) {
-    Object* o = behaviour::resolveObject(record->object(), self, self);
+    Object* o = resolveLevelObject(record->object(), self, self);
     if (!o) return kRunDone;
     Var* var = resolveVar(record->stateVariable(), self, o);
     if (!var) return kRunDone;
@@ -40,7 +41,7 @@ ActionRunCode ActionUpdateAI::execute(Script* self) {
 Object* ActionUpdateAI::findTarget(Object& self) {
     Object* current = target.get();
     if (current && sameGround(*current, self)) return current;
-    const Level* world = self.ownLevel() ? self.ownLevel() : gLevel;
+    const Level* world = self.worldLevel();
     const PtrList<Object>* group = world ? world->groupList(record->targetGroup()) : nullptr;
     if (group)
         for (const PtrListNode<Object>* n = group->first; n; n = n->next)
@@ -68,7 +69,7 @@ bool ActionUpdateAI::update() {
     Var* var = state.get();
     if (!o || !var) return true;
     if (var->value[0] == 'x') return true;
-    timer += behaviour::frameDelta();
+    timer += gameFrameDelta();
     Object* t = findTarget(*o);
     target = t;
     if (!t) {

@@ -2,19 +2,20 @@
 
 #include <cmath>
 
+#include "script/app/game.h"
 #include "world/item.h"
 #include "world/level.h"
 #include "world/object.h"
 
 ActionRunCode ActionUpdateFollow::execute(Script* self) {
     runningScript = self;
-    return join(behaviour::resolveObject(record->object(), self, other.get()));
+    return join(resolveLevelObject(record->object(), self, other.get()));
 }
 
 bool ActionUpdateFollow::update() {
     Object* o = object.get();
     if (!o) return true;
-    timer += behaviour::frameDelta();
+    timer += gameFrameDelta();
     const float interval = record->interval();
     if (interval > timer) return true;
     timer -= interval;

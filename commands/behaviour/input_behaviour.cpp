@@ -12,7 +12,7 @@
 ActionRunCode ActionUpdateInput::execute(Script* self) {
     binding = gInput ? gInput->findEvent(record->binding()) : nullptr;
     hovered = false;
-    return join(behaviour::resolveObject(record->object(), self, self));
+    return join(resolveLevelObject(record->object(), self, self));
 }
 
 void ActionUpdateInput::enterHover(Object& o) {
@@ -30,7 +30,7 @@ void ActionUpdateInput::leaveHover(Object& o) {
 bool ActionUpdateInput::update() {
     Object* o = object.get();
     if (!o) return true;
-    Level* world = o->ownLevel() ? o->ownLevel() : gLevel;
+    Level* world = o->worldLevel();
     if (!world || !world->inputEnabled || !gCursor || !gCursor->enabled || !gInput) return true;
     if ((world->gui && world->gui->hovered) || gHoverGuiItem) {
         leaveHover(*o);

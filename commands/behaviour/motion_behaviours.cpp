@@ -1,9 +1,11 @@
 #include "commands/behaviour/motion_behaviours.h"
 
+#include "script/app/game.h"
+#include "world/level.h"
 #include "world/object.h"
 
 ActionRunCode ActionUpdateMove::execute(Script* self) {
-    return join(behaviour::resolveObject(record->object(), self, self));
+    return join(resolveLevelObject(record->object(), self, self));
 }
 
 bool ActionUpdateMove::update() {
@@ -15,7 +17,7 @@ bool ActionUpdateMove::update() {
 }
 
 ActionRunCode ActionUpdateBehaviour::execute(Script* self) {
-    return join(behaviour::resolveObject(record->object(), self, self));
+    return join(resolveLevelObject(record->object(), self, self));
 }
 
 bool ActionUpdateBehaviour::update() {
@@ -26,13 +28,13 @@ bool ActionUpdateBehaviour::update() {
 }
 
 ActionRunCode ActionUpdateFly::execute(Script* self) {
-    return join(behaviour::resolveObject(record->object(), self, self));
+    return join(resolveLevelObject(record->object(), self, self));
 }
 
 bool ActionUpdateFly::update() {
     Object* o = object.get();
     if (!o) return true;
-    const float dt = behaviour::frameDelta();
+    const float dt = gameFrameDelta();
     o->moveByX(static_cast<float>(o->dirX) * o->maxSpeedX * dt);
     o->moveByY(static_cast<float>(o->dirY) * o->maxSpeedY * dt);
     return true;

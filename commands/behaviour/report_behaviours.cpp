@@ -1,10 +1,12 @@
 #include "commands/behaviour/report_behaviours.h"
 
+#include "script/app/game.h"
+#include "world/level.h"
 #include "world/object.h"
 
 ActionRunCode ActionUpdateMoving::execute(Script* self) {
     moving = false;
-    return join(behaviour::resolveObject(record->object(), self, self));
+    return join(resolveLevelObject(record->object(), self, self));
 }
 
 bool ActionUpdateMoving::update() {
@@ -24,7 +26,7 @@ bool ActionUpdateMoving::update() {
 ActionRunCode ActionUpdateBoring::execute(Script* self) {
     idleTimer = 0.0f;
     bored = false;
-    return join(behaviour::resolveObject(record->object(), self, self));
+    return join(resolveLevelObject(record->object(), self, self));
 }
 
 bool ActionUpdateBoring::update() {
@@ -35,7 +37,7 @@ bool ActionUpdateBoring::update() {
             idleTimer = 0.0f;
             return true;
         }
-        idleTimer += behaviour::frameDelta();
+        idleTimer += gameFrameDelta();
         if (idleTimer > record->idleTime()) {
             bored = true;
             o->fireEvent("onBoring");

@@ -59,7 +59,7 @@ void release(Object& a) {
 }  // namespace
 
 ActionRunCode ActionUpdateCollideObject::execute(Script* self) {
-    Object* target = collision::resolveObject(record->object(), self, self);
+    Object* target = resolveLevelObject(record->object(), self, self);
     if (!target) return kRunDone;
     object = target;
     target->addToUpdateList(this);
@@ -78,7 +78,7 @@ bool ActionUpdateCollideObject::update() {
 
     if (a.collisionType != kNone) {
         ride(a);
-        Level* level = collision::worldOf(a);
+        Level* level = a.worldLevel();
         WeakRef<Level> world(level);
         std::vector<int32_t> groups;
         if (a.data && a.data->collideGroups && a.data->collideGroupCount > 0)

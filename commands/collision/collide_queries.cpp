@@ -5,6 +5,7 @@
 #include "script/runtime/values.h"
 #include "services/devices/input.h"
 #include "services/render/object_view.h"
+#include "world/level.h"
 #include "world/object.h"
 
 namespace {
@@ -38,8 +39,8 @@ bool ActionCollide::polygonsCollide(const Object& first, const Object& second) {
 
 ActionRunCode ActionCollide::execute(Script* self) {
     Script* kept = other.get();
-    const Object* first = collision::resolveObject(record->firstObject(), self, kept);
-    const Object* second = collision::resolveObject(record->secondObject(), self, kept);
+    const Object* first = resolveLevelObject(record->firstObject(), self, kept);
+    const Object* second = resolveLevelObject(record->secondObject(), self, kept);
     const bool hit = first && second && polygonsCollide(*first, *second);
     // v0..v9, or vs; the scratch slot and beyond are no register of the language.
     const int32_t slot = record->registerIndex();
@@ -49,7 +50,7 @@ ActionRunCode ActionCollide::execute(Script* self) {
 
 ActionRunCode ActionCollideInPlace::execute(Script* self) {
     Script* kept = other.get();
-    Object* o = collision::resolveObject(record->object(), self, kept);
+    Object* o = resolveLevelObject(record->object(), self, kept);
     if (!o) return kRunDone;
     const int32_t dirX = record->directionX() != 0 ? record->directionX() : o->dirX;
     const int32_t dirY = record->directionY() != 0 ? record->directionY() : o->dirY;

@@ -51,7 +51,7 @@ const char* ActionUpdateCollideWorld::eventName(int32_t mode, Contact contact) {
 }
 
 ActionRunCode ActionUpdateCollideWorld::execute(Script* self) {
-    Object* target = collision::resolveObject(record->object(), self, self);
+    Object* target = resolveLevelObject(record->object(), self, self);
     if (!target) return kRunDone;
     object = target;
     target->addToUpdateList(this);
@@ -62,7 +62,7 @@ ActionRunCode ActionUpdateCollideWorld::execute(Script* self) {
 bool ActionUpdateCollideWorld::update() {
     Object* o = object.get();
     if (!o || !o->worldCollision) return true;
-    Level* world = collision::worldOf(*o);
+    Level* world = o->worldLevel();
     const LayerCollision* grid = world ? world->collisionLayer : nullptr;
     if (!grid) return true;
     o_ = o;
@@ -325,7 +325,7 @@ void ActionUpdateCollideWorld::fire(Contact contact) {
     o_->fireEvent(name);
     // The handler may have deleted the object or let go of its level.
     Object* o = object.get();
-    Level* world = o ? collision::worldOf(*o) : nullptr;
+    Level* world = o ? o->worldLevel() : nullptr;
     if (!o || !world || world->collisionLayer != grid) gone_ = true;
 }
 

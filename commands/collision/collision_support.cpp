@@ -11,15 +11,6 @@
 
 namespace collision {
 
-Object* resolveObject(const char* reference, Script* self, Script* other) {
-    if (!reference) return nullptr;
-    Item* item = resolveObjectRef(reference, self, other);
-    if (!item || item->kind != Item::kObject) return nullptr;
-    return dynamic_cast<Object*>(item);
-}
-
-Level* worldOf(const Object& object) { return object.ownLevel() ? object.ownLevel() : gLevel; }
-
 const char* typeNameOf(const Object& object) {
     return object.data && object.data->typeName ? object.data->typeName : "";
 }

@@ -9,14 +9,6 @@ class Script;
 
 namespace collision {
 
-// The level object that the reference names (resolved with self and other),
-// or none: no reference, nothing found, or an item that is no level object.
-Object* resolveObject(const char* reference, Script* self, Script* other);
-
-// The level whose grid and groups the object collides with: its own (an
-// older level's objects never reach a newer level's tables), else gLevel.
-Level* worldOf(const Object& object);
-
 // The type name joined to event names; "" for an object without a type.
 const char* typeNameOf(const Object& object);
 

@@ -2,6 +2,7 @@
 
 #include "services/devices/input.h"
 #include "world/camera.h"
+#include "world/level.h"
 #include "world/object.h"
 
 namespace {
@@ -33,7 +34,7 @@ float widthOf(const Object& o) { return static_cast<float>(o.extentLeft + o.exte
 // ControlLadder
 
 ActionRunCode ActionControlLadder::execute(Script* self) {
-    ActionRunCode code = join(control::resolveObject(record->object(), self, self));
+    ActionRunCode code = join(resolveLevelObject(record->object(), self, self));
     if (code == kRunHandedOver) {
         up = control::findBinding(record->upBinding());
         down = control::findBinding(record->downBinding());
@@ -154,7 +155,7 @@ bool ActionControlLadder::update() {
 // ControlCreeper
 
 ActionRunCode ActionControlCreeper::execute(Script* self) {
-    ActionRunCode code = join(control::resolveObject(record->object(), self, self));
+    ActionRunCode code = join(resolveLevelObject(record->object(), self, self));
     if (code == kRunHandedOver) {
         left = control::findBinding(record->leftBinding());
         right = control::findBinding(record->rightBinding());

@@ -15,7 +15,7 @@
 
 class InputEvent;
 
-class ActionControlLadder final : public ControlBehaviour {
+class ActionControlLadder final : public ObjectBehaviour {
 public:
     static constexpr int32_t kLadderMode = 1;
     static constexpr float kClimbSpeed = 200.0f;
@@ -42,7 +42,7 @@ private:
     bool canStepOnto(Object& climber, const Object& found);
 };
 
-class ActionControlCreeper final : public ControlBehaviour {
+class ActionControlCreeper final : public ObjectBehaviour {
 public:
     static constexpr int32_t kCreeperMode = 2;
     static constexpr float kTraverseSpeed = 200.0f;

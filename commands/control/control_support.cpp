@@ -13,22 +13,7 @@
 #include "world/object.h"
 #include "world/object_data.h"
 
-ActionRunCode ControlBehaviour::join(Object* target) {
-    if (!target) return kRunDone;
-    object = target;
-    target->addToUpdateList(this);
-    return kRunHandedOver;
-}
-
 namespace control {
-
-Object* resolveObject(const char* reference, Script* self, Script* other) {
-    return motion::resolveObject(reference, self, other);
-}
-
-float frameDelta() { return motion::frameDelta(); }
-
-double gameClock() { return gGame ? gGame->clock : 0.0; }
 
 InputEvent* findBinding(const char* name) { return gInput && name ? gInput->findEvent(name) : nullptr; }
 
@@ -36,10 +21,8 @@ bool isHeld(InputEvent* binding) { return binding && binding->isDown(); }
 
 bool isPressed(InputEvent* binding) { return binding && binding->isPressed(); }
 
-Level* levelOf(const Object& object) { return object.ownLevel() ? object.ownLevel() : gLevel; }
-
 Object* firstOverlapping(int32_t group, const Object& object) {
-    Level* level = levelOf(object);
+    Level* level = object.worldLevel();
     PtrList<Object>* list = level ? level->groupList(group) : nullptr;
     if (!list) return nullptr;
     for (PtrListNode<Object>* n = list->first; n; n = n->next)
@@ -48,7 +31,7 @@ Object* firstOverlapping(int32_t group, const Object& object) {
 }
 
 bool solidTouches(const Object& object) {
-    Level* level = levelOf(object);
+    Level* level = object.worldLevel();
     const ObjectData* type = object.data;
     if (!level || !type) return false;
     for (int32_t i = 0; i < type->collideGroupCount; ++i) {

@@ -1,11 +1,12 @@
-// What the player controls share: the base that joins the controlled
-// object's update list, binding queries that treat an undefined binding as
-// never down, the group searches of the ladder and creeper controls, the
+// What the player controls share besides ObjectBehaviour (the base that
+// joins the controlled object's update list): binding queries that treat an
+// undefined binding as never down, the group searches of the ladder and creeper controls, the
 // contact protocol by which a touched object's per-type handler runs on the
 // controlled object, and the current camera.
 #pragma once
 #include <cstdint>
 
+#include "commands/behaviour/behaviour_support.h"
 #include "commands/collision/collision_support.h"
 #include "script/commands/action.h"
 #include "services/core/lifetime.h"
@@ -16,34 +17,12 @@ class Level;
 class Object;
 class Script;
 
-class ControlBehaviour : public Action {
-public:
-    // The object's update list owns the control, so the object outlives it;
-    // the reference is weak all the same (a handler may delete the object).
-    WeakRef<Object> object;
-
-protected:
-    // Keeps the object and joins its update list: run code 1; none: 0.
-    ActionRunCode join(Object* target);
-};
-
 namespace control {
-
-// The level object that the reference names (resolved with self and other),
-// or none.
-Object* resolveObject(const char* reference, Script* self, Script* other);
-// The game's frame delta in seconds (0 without a game).
-float frameDelta();
-// The game clock in seconds (0 without a game).
-double gameClock();
 
 // The binding of that exact name, or none (no input, no name, not defined).
 InputEvent* findBinding(const char* name);
 bool isHeld(InputEvent* binding);
 bool isPressed(InputEvent* binding);
-
-// The level whose group lists the object searches: its own, else gLevel.
-Level* levelOf(const Object& object);
 // The first member of the group (list order) that overlaps the object: the
 // candidate must be active and not dead. None for a group the level lacks.
 Object* firstOverlapping(int32_t group, const Object& object);

@@ -4,6 +4,7 @@
 #include "script/runtime/var.h"
 #include "services/devices/input.h"
 #include "world/camera.h"
+#include "world/level.h"
 #include "world/object.h"
 
 namespace {
@@ -13,7 +14,7 @@ int32_t clampStep(int32_t step) { return step < -1 ? -1 : (step > 1 ? 1 : step);
 }  // namespace
 
 ActionRunCode ActionControlLookAround::execute(Script* self) {
-    Object* o = control::resolveObject(record->object(), self, self);
+    Object* o = resolveLevelObject(record->object(), self, self);
     if (!o) return kRunDone;
     Var* variable = record->enableVariable() ? resolveVar(record->enableVariable(), self, o) : nullptr;
     if (!variable) return kRunDone;

@@ -11,7 +11,7 @@
 class InputEvent;
 class Var;
 
-class ActionControlLookAround final : public ControlBehaviour {
+class ActionControlLookAround final : public ObjectBehaviour {
 public:
     explicit ActionControlLookAround(const ActionDataControlLookAround* record) : record(record) {}
     ActionRunCode execute(Script* self) override;

@@ -1,12 +1,14 @@
 #include "commands/control/walk_controls.h"
 
+#include "script/app/game.h"
 #include "services/devices/input.h"
+#include "world/level.h"
 #include "world/object.h"
 
 // ControlInput
 
 ActionRunCode ActionControlInput::execute(Script* self) {
-    ActionRunCode code = join(control::resolveObject(record->object(), self, self));
+    ActionRunCode code = join(resolveLevelObject(record->object(), self, self));
     if (code == kRunHandedOver) binding = control::findBinding(record->binding());
     return code;
 }
@@ -21,7 +23,7 @@ bool ActionControlInput::update() {
 // ControlMove
 
 ActionRunCode ActionControlMove::execute(Script* self) {
-    ActionRunCode code = join(control::resolveObject(record->object(), self, self));
+    ActionRunCode code = join(resolveLevelObject(record->object(), self, self));
     if (code == kRunHandedOver) {
         left = control::findBinding(record->leftBinding());
         right = control::findBinding(record->rightBinding());
@@ -37,7 +39,7 @@ bool ActionControlMove::update() {
         if (dir != 0) {
             // The speed may pass the limit by less than one frame's gain; the
             // next frame clamps it.
-            if (o->maxSpeedX > walkSpeed) walkSpeed += kAcceleration * control::frameDelta();
+            if (o->maxSpeedX > walkSpeed) walkSpeed += kAcceleration * gameFrameDelta();
             else walkSpeed = o->maxSpeedX;
             o->setHorizontalMotion(dir, walkSpeed);
             o->setFacing(dir);
@@ -54,7 +56,7 @@ bool ActionControlMove::update() {
 // ControlJump
 
 ActionRunCode ActionControlJump::execute(Script* self) {
-    ActionRunCode code = join(control::resolveObject(record->object(), self, self));
+    ActionRunCode code = join(resolveLevelObject(record->object(), self, self));
     if (code == kRunHandedOver) binding = control::findBinding(record->binding());
     return code;
 }
@@ -89,7 +91,7 @@ void ActionControlJump::heldBoost(Object& o) {
     }
     // Once per jump, only for the press that started it.
     if (!airFlag && control::isHeld(binding) && binding->pressTime == pressTime &&
-        control::gameClock() - pressTime > kBoostDelay) {
+        gameClock() - pressTime > kBoostDelay) {
         airFlag = true;
         o.setVerticalMotion(-1, record->factor() * o.maxSpeedY + o.speedY);
     }

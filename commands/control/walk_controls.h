@@ -9,7 +9,7 @@
 
 class InputEvent;
 
-class ActionControlInput final : public ControlBehaviour {
+class ActionControlInput final : public ObjectBehaviour {
 public:
     explicit ActionControlInput(const ActionDataControlInput* record) : record(record) {}
     ActionRunCode execute(Script* self) override;
@@ -19,7 +19,7 @@ public:
     InputEvent* binding = nullptr;          // owned by gInput
 };
 
-class ActionControlMove final : public ControlBehaviour {
+class ActionControlMove final : public ObjectBehaviour {
 public:
     explicit ActionControlMove(const ActionDataControlMove* record) : record(record) {}
     ActionRunCode execute(Script* self) override;
@@ -36,7 +36,7 @@ public:
     InputEvent* right = nullptr;
 };
 
-class ActionControlJump final : public ControlBehaviour {
+class ActionControlJump final : public ObjectBehaviour {
 public:
     enum Mode : int32_t { kSimple = 0, kHeldBoost = 1, kDoubleJump = 2 };
     // A held jump boosts once the key has been down this long (seconds).

@@ -72,7 +72,7 @@ ActionRunCode ActionMouseMoveArea::execute(Script* self) {
 bool ActionMouseMoveArea::update() {
     Camera* camera = gCamera;
     if (!camera || !gInput || !gWindow) return true;
-    float delta = gGame ? gGame->frameDelta : 0.0f;
+    float delta = gameFrameDelta();
     float px = gInput->pointerX, py = gInput->pointerY;
     float hw = gWindow->halfDesignWidth, hh = gWindow->halfDesignHeight;
     if (px > hw - border) camera->shiftX = speed * (border - (hw - px)) / border * delta;

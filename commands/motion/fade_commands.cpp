@@ -3,8 +3,10 @@
 #include <cstdint>
 
 #include "commands/motion/motion_support.h"
+#include "script/app/game.h"
 #include "services/render/color.h"
 #include "services/render/object_view.h"
+#include "world/level.h"
 #include "world/object.h"
 
 namespace {
@@ -22,7 +24,7 @@ void setAlpha(Object& object, float alpha) {
 Object* heldObject(bool& started, WeakRef<Object>& object, const char* reference, Script* self) {
     if (!started) {
         started = true;
-        object = motion::resolveObject(reference, self, self);
+        object = resolveLevelObject(reference, self, self);
     }
     return object.get();
 }
@@ -32,7 +34,7 @@ Object* heldObject(bool& started, WeakRef<Object>& object, const char* reference
 ActionRunCode ActionFlicker::execute(Script* self) {
     Object* o = heldObject(started, object, record->object(), self);
     if (!o) return kRunDone;
-    elapsed += motion::frameDelta();
+    elapsed += gameFrameDelta();
     const float duration = record->duration();
     if (duration > 0.0f && duration <= elapsed) {
         setAlpha(*o, 1.0f);
@@ -57,7 +59,7 @@ ActionRunCode ActionFlicker::execute(Script* self) {
 ActionRunCode ActionFade::execute(Script* self) {
     Object* o = heldObject(started, object, record->object(), self);
     if (!o) return kRunDone;
-    elapsed += motion::frameDelta();
+    elapsed += gameFrameDelta();
     const float duration = record->duration();
     if (duration <= elapsed) {
         setAlpha(*o, record->to());

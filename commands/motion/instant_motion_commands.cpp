@@ -6,13 +6,13 @@
 #include "world/object.h"
 
 ActionRunCode ActionJump::execute(Script* self) {
-    Object* object = motion::resolveObject(record->object(), self, other.get());
+    Object* object = resolveLevelObject(record->object(), self, other.get());
     if (object) object->setVerticalMotion(-1, static_cast<float>(record->speed()));
     return kRunDone;
 }
 
 ActionRunCode ActionMultiplyMove::execute(Script* self) {
-    Object* object = motion::resolveObject(record->object(), self, self);
+    Object* object = resolveLevelObject(record->object(), self, self);
     if (object) {
         object->setHorizontalMotion(object->dirX, object->speedX * record->factorX());
         object->setVerticalMotion(object->dirY, object->speedY * record->factorY());
@@ -22,7 +22,7 @@ ActionRunCode ActionMultiplyMove::execute(Script* self) {
 
 ActionRunCode ActionMoveTo::execute(Script* self) {
     Script* otherScript = other.get();
-    Object* object = motion::resolveObject(record->object(), self, otherScript);
+    Object* object = resolveLevelObject(record->object(), self, otherScript);
     if (!object) return kRunDone;
     Item* target = resolveObjectRef(record->target(), self, otherScript);
     if (!target) return kRunDone;
@@ -37,7 +37,7 @@ ActionRunCode ActionMoveTo::execute(Script* self) {
 }
 
 ActionRunCode ActionTurn::execute(Script* self) {
-    Object* object = motion::resolveObject(record->object(), self, other.get());
+    Object* object = resolveLevelObject(record->object(), self, other.get());
     if (!object) return kRunDone;
     int32_t dir;
     switch (record->mode()) {

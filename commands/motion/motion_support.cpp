@@ -11,15 +11,6 @@
 
 namespace motion {
 
-Object* resolveObject(const char* reference, Script* self, Script* other) {
-    if (!reference) return nullptr;
-    Item* item = resolveObjectRef(reference, self, other);
-    if (!item || item->kind != Item::kObject) return nullptr;
-    return dynamic_cast<Object*>(item);
-}
-
-float frameDelta() { return gGame ? gGame->frameDelta : 0.0f; }
-
 void runEndEvent(Script* owner, Script* target, const char* endEvent) {
     if (!owner || !target || !endEvent || !endEvent[0] || !owner->handlerSet) return;
     // The handler may replace the owner's set or delete either script; the

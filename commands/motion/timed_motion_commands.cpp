@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "commands/motion/motion_support.h"
+#include "script/app/game.h"
 #include "script/runtime/values.h"
 #include "services/core/text.h"
+#include "world/level.h"
 #include "world/object.h"
 
 namespace {
@@ -24,7 +26,7 @@ int32_t resolvedInt(const char* token, Script* self, Script* other) {
 ActionRunCode ActionMove::execute(Script* self) {
     if (!started) {
         started = true;
-        Object* o = motion::resolveObject(record->object(), self, other.get());
+        Object* o = resolveLevelObject(record->object(), self, other.get());
         if (!o) return kRunDone;
         object = o;
         totalX = offsetAlong(record->dirX(), record->dx(), o->dirX);
@@ -33,7 +35,7 @@ ActionRunCode ActionMove::execute(Script* self) {
     }
     Object* o = object.get();
     if (!o) return kRunDone;
-    elapsed += motion::frameDelta();
+    elapsed += gameFrameDelta();
     const float duration = record->duration();
     if (duration <= elapsed) {
         o->moveByX(totalX - doneX);
@@ -58,7 +60,7 @@ ActionRunCode ActionRotate::execute(Script* self) {
     if (!started) {
         started = true;
         Script* otherScript = other.get();
-        Object* o = motion::resolveObject(record->object(), self, otherScript);
+        Object* o = resolveLevelObject(record->object(), self, otherScript);
         if (!o) return kRunDone;
         object = o;
         duration = static_cast<float>(resolvedInt(record->duration(), self, otherScript)) * 0.001f;
@@ -67,7 +69,7 @@ ActionRunCode ActionRotate::execute(Script* self) {
     }
     Object* o = object.get();
     if (!o) return kRunDone;
-    elapsed += motion::frameDelta();
+    elapsed += gameFrameDelta();
     if (duration <= elapsed) {
         o->rotation = targetAngle;
         motion::runEndEvent(other.get(), o, record->endEvent());

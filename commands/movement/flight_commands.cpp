@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "commands/movement/movement_support.h"
+#include "script/app/game.h"
 #include "script/runtime/script.h"
 #include "services/core/text.h"
 #include "world/item.h"
+#include "world/level.h"
 #include "world/object.h"
 
 namespace {
@@ -30,7 +32,7 @@ Action* ActionDataFlyTo::makeAction(Script* other) const { return new ActionFlyT
 Action* ActionDataFlyInArea::makeAction(Script* other) const { return new ActionFlyInArea(this, other); }
 
 ActionRunCode ActionFly::execute(Script* self) {
-    Object* o = movement::resolveObject(record->object(), self, self);
+    Object* o = resolveLevelObject(record->object(), self, self);
     if (!o) return kRunDone;
     object = o;
     o->setMovementAction(this);
@@ -40,7 +42,7 @@ ActionRunCode ActionFly::execute(Script* self) {
 bool ActionFly::update() {
     Object* o = object.get();
     if (!o) return true;
-    const float dt = movement::frameDelta();
+    const float dt = gameFrameDelta();
     const float cap = movement::maxStepOf(*o);
     // Only a rightward or downward step is capped.
     if (o->maxSpeedX != 0.0f) {
@@ -71,7 +73,7 @@ ActionRunCode ActionFlyTo::execute(Script* self) {
         px = movement::resolvedInt(tokens.at(0), self, otherScript);
         py = movement::resolvedInt(tokens.at(1), self, otherScript);
     }
-    Object* o = movement::resolveObject(record->object(), self, otherScript);
+    Object* o = resolveLevelObject(record->object(), self, otherScript);
     if (!o) return kRunDone;
     object = o;
     target = targetItem;
@@ -97,7 +99,7 @@ bool ActionFlyTo::update() {
         tx = t->x;
         ty = t->y;
     }
-    const float dt = movement::frameDelta();
+    const float dt = gameFrameDelta();
     const float vx = o->maxSpeedX, vy = o->maxSpeedY;
     const float dx = tx - o->x, dy = ty - o->y;
     const float adx = std::fabs(dx), ady = std::fabs(dy);
@@ -138,7 +140,7 @@ bool ActionFlyTo::update() {
 ActionRunCode ActionFlyInArea::execute(Script* self) {
     Script* otherScript = other.get();
     Object* a = movement::findObjectById(record->areaObject(), self, otherScript);
-    Object* o = movement::resolveObject(record->object(), self, otherScript);
+    Object* o = resolveLevelObject(record->object(), self, otherScript);
     if (!a || !o) return kRunDone;
     object = o;
     area = a;
@@ -153,7 +155,7 @@ bool ActionFlyInArea::update() {
     Object* o = object.get();
     const Object* a = area.get();
     if (!o || !a) return true;
-    const float dt = movement::frameDelta();
+    const float dt = gameFrameDelta();
     const float cap = movement::maxStepOf(*o);
     const float ax = o->maxSpeedX * dt, ay = o->maxSpeedY * dt;
     const int32_t axes = record->axes();

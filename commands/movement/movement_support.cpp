@@ -13,13 +13,6 @@
 
 namespace movement {
 
-Object* resolveObject(const char* reference, Script* self, Script* other) {
-    if (!reference) return nullptr;
-    Item* item = ::resolveObjectRef(reference, self, other);
-    if (!item || item->kind != Item::kObject) return nullptr;
-    return dynamic_cast<Object*>(item);
-}
-
 int32_t resolvedInt(const char* token, Script* self, Script* other) {
     return parseInt(resolveValue(token ? token : "", self, other));
 }
@@ -35,10 +28,8 @@ Object* findObjectById(const char* token, Script* self, Script* other) {
     return dynamic_cast<Object*>(item);
 }
 
-float frameDelta() { return gGame ? gGame->frameDelta : 0.0f; }
-
 float maxStepOf(const Object& object) {
-    const Level* world = object.ownLevel() ? object.ownLevel() : gLevel;
+    const Level* world = object.worldLevel();
     return world ? world->maxStep : 49.0f;
 }
 

@@ -11,10 +11,6 @@ class Script;
 
 namespace movement {
 
-// The level object that the reference names (Level::resolveObjectRef with
-// self and other), or none: no reference, nothing found, or an item that is
-// no level object.
-Object* resolveObject(const char* reference, Script* self, Script* other);
 // The item of gLevel's tables with the id the token resolves to; none
 // without a level.
 Item* findItemById(const char* token, Script* self, Script* other);
@@ -23,8 +19,6 @@ Object* findObjectById(const char* token, Script* self, Script* other);
 // parseInt of the resolved token ("" for none).
 int32_t resolvedInt(const char* token, Script* self, Script* other);
 
-// The game's frame delta in seconds (0 without a game).
-float frameDelta();
 // The largest step of the object's own level (gLevel's, or 49 without one).
 float maxStepOf(const Object& object);
 

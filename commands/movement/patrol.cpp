@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "commands/movement/movement_support.h"
+#include "script/app/game.h"
 #include "script/runtime/script.h"
 #include "script/runtime/values.h"
 #include "script/runtime/var.h"
@@ -21,7 +22,7 @@ const Collision* cellNear(const LayerCollision& grid, int32_t column, int64_t ro
 }
 
 const LayerCollision* gridOf(const Object& o) {
-    const Level* world = o.ownLevel() ? o.ownLevel() : gLevel;
+    const Level* world = o.worldLevel();
     return world ? world->collisionLayer : nullptr;
 }
 
@@ -31,7 +32,7 @@ Action* ActionDataPatrol::makeAction(Script*) const { return new ActionPatrol(th
 
 ActionRunCode ActionPatrol::execute(Script* self) {
     // "o" names the running script itself; "@" a variable of the patroller.
-    Object* o = movement::resolveObject(record->object(), self, self);
+    Object* o = resolveLevelObject(record->object(), self, self);
     if (!o) return kRunDone;
     Var* state = record->stateVar() ? resolveVar(record->stateVar(), self, o) : nullptr;
     if (!state) return kRunDone;
@@ -85,7 +86,7 @@ bool ActionPatrol::update() {
         }
         case 'w':
             if (!o->onGround) o->stepGravity();
-            waitLeft -= movement::frameDelta();
+            waitLeft -= gameFrameDelta();
             if (waitLeft <= 0.0f) {
                 bool canMove = false;
                 checkCanMove(*o, canMove);

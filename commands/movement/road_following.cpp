@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "commands/movement/movement_support.h"
+#include "script/app/game.h"
 #include "script/runtime/action_lifetime.h"
 #include "script/runtime/registers.h"
 #include "script/runtime/script.h"
@@ -51,7 +52,7 @@ ActionMoveRoad::ActionMoveRoad(const ActionDataMoveRoad* record, Script* other)
     : record(record), other(other), road(findRoadLayer()), endEvent(record->endEvent() ? record->endEvent() : "") {}
 
 ActionRunCode ActionMoveRoad::execute(Script* self) {
-    Object* o = movement::resolveObject(record->object(), self, other.get());
+    Object* o = resolveLevelObject(record->object(), self, other.get());
     if (!o) return kRunDone;
     object = o;
     o->setMovementAction(this);
@@ -79,7 +80,7 @@ bool ActionMoveRoad::update() {
     const float aimY = nextPoint->y + static_cast<float>(record->offsetY());
     const float dx = aimX - o->x, dy = aimY - o->y;
     const float adx = std::fabs(dx), ady = std::fabs(dy);
-    const float pace = o->maxSpeedX * movement::frameDelta();
+    const float pace = o->maxSpeedX * gameFrameDelta();
     float stepX, stepY;
     // Both axes reach the aim in the same frame, the longer at full pace.
     if (ady < adx) {
@@ -148,7 +149,7 @@ void ActionMoveRoad::setDestinationAt(int32_t x, int32_t y) {
 
 ActionRunCode ActionSetMoveRoad::execute(Script* self) {
     Script* otherScript = other.get();
-    Object* o = movement::resolveObject(record->object(), self, otherScript);
+    Object* o = resolveLevelObject(record->object(), self, otherScript);
     if (!o || !o->hasMovementAction || !o->movementAction) return kRunDone;
     // Only a follower made by MoveRoad is driven.
     auto* follower = dynamic_cast<ActionMoveRoad*>(o->movementAction);

@@ -32,4 +32,3 @@ void assignNumber(const char* target, int32_t n, Script* self, Script* other) {
     assignValue(target, text, self, other);
 }
 
-float objectFrameDelta() { return gGame ? gGame->frameDelta : 0.0f; }

@@ -21,5 +21,3 @@ inline const char* orEmpty(const char* text) { return text ? text : ""; }
 
 // The number's decimal text assigned to the target token (assignValue).
 void assignNumber(const char* target, int32_t n, Script* self, Script* other);
-// The game's frame delta in seconds; 0 without a game.
-float objectFrameDelta();

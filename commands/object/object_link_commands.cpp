@@ -37,7 +37,7 @@ ActionRunCode ActionGroup::execute(Script* self) {
     if (!object) return kRunDone;
     // The object's own level: its group lists are the ones it leaves when it
     // is deleted, and they outlive it.
-    Level* level = object->ownLevel() ? object->ownLevel() : gLevel;
+    Level* level = object->worldLevel();
     PtrList<Object>* list = level ? level->groupList(record->group()) : nullptr;
     if (!list) return kRunDone;
     switch (record->mode()) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "commands/object/object_command_support.h"
+#include "script/app/game.h"
 #include "script/runtime/registers.h"
 #include "script/runtime/values.h"
 #include "services/core/text.h"
@@ -87,7 +88,7 @@ ActionRunCode ActionSetViewFiller::execute(Script* self) {
     // Removed, or its filler switched away meanwhile: the change ends here.
     Object* target = object.get();
     if (!target || !fillerViewOf(target)) return kRunDone;
-    elapsed += objectFrameDelta();
+    elapsed += gameFrameDelta();
     if (duration <= elapsed) {
         applyFillerValue(target, targetLength);
         return kRunDone;
@@ -138,7 +139,7 @@ ActionRunCode ActionGet::execute(Script* self) {
 }
 
 int32_t groundYBelow(const Object& object) {
-    const Level* level = object.ownLevel() ? object.ownLevel() : gLevel;
+    const Level* level = object.worldLevel();
     const LayerCollision* grid = level ? level->collisionLayer : nullptr;
     if (!grid || grid->columns <= 0) return 0;
     const int32_t column = grid->columnOf(LayerCollision::kCentreColumn, object);

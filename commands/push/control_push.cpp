@@ -21,8 +21,6 @@ constexpr float kGrabReach = 5.0f;
 constexpr float kSameLevel = 0.001f;
 constexpr int32_t kSolid = 3;
 
-float frameDelta() { return gGame ? gGame->frameDelta : 0.0f; }
-
 // The members of a group list as they stand now: handlers run while the
 // list is walked may change it.
 std::vector<WeakRef<Object>> membersOf(const Level* level, int32_t group) {
@@ -42,7 +40,7 @@ bool ControlPush::live() const {
 
 Level* ControlPush::world() const {
     Object* p = pusher.get();
-    return p ? collision::worldOf(*p) : gLevel;
+    return p ? p->worldLevel() : gLevel;
 }
 
 LayerCollision* ControlPush::grid() const {
@@ -319,7 +317,7 @@ void ControlPush::step(int32_t dir) {
     if (!blocked) {
         const float max = p->maxSpeedX * speedFactor;
         if (speed < max)
-            speed += kPushAcceleration * frameDelta();
+            speed += kPushAcceleration * gameFrameDelta();
         else
             speed = max;
         p->setHorizontalMotion(dir, speed);

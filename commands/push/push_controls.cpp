@@ -24,7 +24,7 @@ bool pressedAndFree(InputEvent* binding) { return binding && binding->isPressed(
 // The first member of the group, in list order, that overlaps the user (the
 // user itself never counts).
 Object* firstOverlapping(Object& user, int32_t group) {
-    Level* level = collision::worldOf(user);
+    Level* level = user.worldLevel();
     const PtrList<Object>* list = level ? level->groupList(group) : nullptr;
     if (!list) return nullptr;
     for (PtrListNode<Object>* n = list->first; n; n = n->next) {
@@ -42,7 +42,7 @@ bool statusIs(const char* text) { return std::strcmp(valueRegister(kStatusSlot),
 // ControlPush
 
 ActionRunCode ActionControlPush::execute(Script* self) {
-    Object* o = collision::resolveObject(record->object(), self, self);
+    Object* o = resolveLevelObject(record->object(), self, self);
     if (!o) return kRunDone;
     object = o;
     o->addToUpdateList(this);
@@ -99,7 +99,7 @@ Action* ActionDataControlPush::makeAction(Script* other) const { return new Acti
 // ControlUseObject
 
 ActionRunCode ActionControlUseObject::execute(Script* self) {
-    Object* o = collision::resolveObject(record->object(), self, self);
+    Object* o = resolveLevelObject(record->object(), self, self);
     if (!o) return kRunDone;
     object = o;
     o->addToUpdateList(this);
@@ -126,7 +126,7 @@ Action* ActionDataControlUseObject::makeAction(Script* other) const { return new
 // ControlUseItem
 
 ActionRunCode ActionControlUseItem::execute(Script* self) {
-    Object* o = collision::resolveObject(record->object(), self, self);
+    Object* o = resolveLevelObject(record->object(), self, self);
     if (!o) return kRunDone;
     object = o;
     o->addToUpdateList(this);
@@ -148,7 +148,7 @@ bool ActionControlUseItem::update() {
 bool ActionControlUseItem::useOnTarget(Object& user, Var& items) {
     Object* target = firstOverlapping(user, record->useGroup());
     if (!target) return false;
-    Level* level = collision::worldOf(user);
+    Level* level = user.worldLevel();
     if (!level) return false;
     const char* key = record->keyVariable();
     for (PtrListNode<Var>* n = items.children.first; n; n = n->next) {

@@ -4,6 +4,7 @@
 #include "script/runtime/script.h"
 #include "script/runtime/values.h"
 #include "services/core/text.h"
+#include "world/level.h"
 #include "world/object.h"
 
 namespace {
@@ -20,7 +21,7 @@ int32_t intArgument(const ActionDataDo& record, int32_t index, Script* self, Scr
 
 ActionRunCode ActionDo::execute(Script* self) {
     WeakRef<Script> selfRef(self);
-    Object* o = collision::resolveObject(record->object(), self, other.get());
+    Object* o = resolveLevelObject(record->object(), self, other.get());
     if (!o) return kRunDone;
     object = o;
     o->setMovementAction(this);
@@ -57,7 +58,7 @@ ActionRunCode ActionDo::execute(Script* self) {
         }
         case kPushTo: {
             goalX = static_cast<float>(intArgument(*record, 0, self, o));
-            Object* q = collision::resolveObject(record->arguments().at(1), self, o);
+            Object* q = resolveLevelObject(record->arguments().at(1), self, o);
             partner = q;
             push.pusher = o;
             push.pushed = q;

@@ -2,8 +2,7 @@
 // whose variables are the scope '$' and whose update list holds the
 // processes. It owns the main loop with its close policy, and the engine's
 // one frame clock: counter time of the last accepted frame and the frame
-// delta that every timed command adds. Readers take `clock` and `frameDelta`
-// directly from gGame.
+// delta that every timed command adds (gameFrameDelta below).
 #pragma once
 #include <cstdint>
 
@@ -70,3 +69,8 @@ private:
 };
 
 extern Game* gGame;
+
+// The frame delta in seconds that every timed thing adds; 0 without a game.
+inline float gameFrameDelta() { return gGame ? gGame->frameDelta : 0.0f; }
+// The frame clock in seconds; 0 without a game.
+inline double gameClock() { return gGame ? gGame->clock : 0.0; }

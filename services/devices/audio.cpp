@@ -108,7 +108,7 @@ void Audio::stopSounds() {
 
 void Audio::update() {
     if (music && musicFade != 0) {
-        musicFade += 2.0f * (gGame ? gGame->frameDelta : 0.0f);
+        musicFade += 2.0f * gameFrameDelta();
         if (musicFade < 0) {
             music->setVolume(musicVolume * -musicFade);
         } else {

@@ -16,8 +16,6 @@ namespace {
 
 constexpr float kJoystickPointerSpeed = 300.0f;  // units per second in each axis
 
-double gameClock() { return gGame ? gGame->clock : 0.0; }
-
 void logLine(const char* text) { Console::log("%s", text); }
 
 bool isDownByte(uint8_t b) { return (b & platform::kDownBit) != 0; }
@@ -307,7 +305,7 @@ void Input::updatePointer() {
         return;
     }
     if (!hasJoystick || (joystickState.x == 0 && joystickState.y == 0)) return;
-    float delta = gGame ? gGame->frameDelta : 0.0f;
+    float delta = gameFrameDelta();
     auto step = [&](int32_t axis, float& carry, float& coordinate) {
         if (axis == 0) return;
         float sign = axis > 0 ? 1.0f : -1.0f;

@@ -5,9 +5,6 @@
 #include "services/core/file_stream.h"
 #include "services/core/text.h"
 
-double animationClock() { return gGame ? gGame->clock : 0.0; }
-float animationDelta() { return gGame ? gGame->frameDelta : 0.0f; }
-
 void AnimationData::load(FileStream& stream) {
     int32_t n = stream.readI32();
     delete[] frames;
@@ -26,14 +23,14 @@ void AnimationData::load(FileStream& stream) {
 
 void AnimationState::start(const AnimationData& data) {
     timer = 0;
-    startClock = animationClock();
+    startClock = gameClock();
     current = data.randomStart && data.frameCount >= 1 ? randomUpTo(data.frameCount - 1) : 0;
 }
 
 void AnimationState::advance(AnimationData& data) {
     if (!data.hasFrames()) return;
     if (data.syncMode == 0) {
-        timer += animationDelta();
+        timer += gameFrameDelta();
         if (data.frameTime <= timer) {
             timer -= data.frameTime;
             ++current;
@@ -41,16 +38,16 @@ void AnimationState::advance(AnimationData& data) {
         }
     } else if (data.syncMode == 1) {
         if (!(data.frameTime > 0)) return;
-        float steps = static_cast<float>(animationClock() - startClock) / data.frameTime;
+        float steps = static_cast<float>(gameClock() - startClock) / data.frameTime;
         int32_t n = steps >= 2147483520.0f ? 2147483520 : steps <= -2147483520.0f ? -2147483520 : static_cast<int32_t>(steps);
         startClock += static_cast<float>(n) * data.frameTime;
         // Always wraps: every view made at the same clock value stays in step.
         if (n > 0) current = static_cast<int32_t>((static_cast<int64_t>(current) + n) % data.frameCount);
     } else {
-        double clock = animationClock();
+        double clock = gameClock();
         if (clock != data.sharedClock) {
             data.sharedClock = clock;
-            data.sharedTimer += animationDelta();
+            data.sharedTimer += gameFrameDelta();
             if (data.frameTime <= data.sharedTimer) {
                 data.sharedTimer -= data.frameTime;
                 ++data.sharedFrame;

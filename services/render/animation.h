@@ -43,6 +43,3 @@ struct AnimationState {
     bool finished(const AnimationData& data) const { return current == data.frameCount - 1; }
 };
 
-// The frame clock of the game (0 before there is one).
-double animationClock();
-float animationDelta();

@@ -31,8 +31,6 @@ void drawTintedFrame(const Image* image, int32_t frame, float x, float y, float 
     image->drawFrameRgba(frame, x, y, w, h, t.r, t.g, t.b, t.a);
 }
 
-float frameDelta() { return gGame ? gGame->frameDelta : 0.0f; }
-
 }  // namespace
 
 GuiView::GuiView(int32_t kind) : type(kind) {}
@@ -166,7 +164,7 @@ void GuiViewAnimated::restart() {
 }
 
 void GuiViewAnimated::update() {
-    timer += frameDelta();
+    timer += gameFrameDelta();
     if (frameTime <= timer) {
         ++current;
         timer -= frameTime;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "script/app/game.h"
 #include "script/runtime/script.h"
 #include "script/runtime/values.h"
 #include "services/core/text.h"
@@ -49,7 +50,7 @@ ActionRunCode ActionGuiMove::execute(Script* self) {
     }
     GuiItem* w = widget.get();
     if (!w) return kRunDone;
-    elapsed += guiFrameDelta();
+    elapsed += gameFrameDelta();
     float duration = record->duration();
     if (duration <= elapsed) {
         w->x = targetX;
@@ -72,7 +73,7 @@ ActionRunCode ActionGuiScale::execute(Script* self) {
     }
     GuiItem* w = widget.get();
     if (!w) return kRunDone;
-    elapsed += guiFrameDelta();
+    elapsed += gameFrameDelta();
     float duration = record->duration();
     if (duration <= elapsed) {
         w->scaleX = record->scaleX();
@@ -96,7 +97,7 @@ ActionRunCode ActionGuiRotate::execute(Script* self) {
     }
     GuiItem* w = widget.get();
     if (!w) return kRunDone;
-    elapsed += guiFrameDelta();
+    elapsed += gameFrameDelta();
     if (duration <= elapsed) {
         w->rotation = target;
         return finish(self, record->endEvent());
@@ -121,7 +122,7 @@ ActionRunCode ActionGuiFade::execute(Script* self) {
     }
     GuiItem* w = widget.get();
     if (!w) return kRunDone;
-    elapsed += guiFrameDelta();
+    elapsed += gameFrameDelta();
     float duration = record->duration();
     if (duration <= elapsed) {
         tintOf(*w).a = record->alpha();
@@ -143,7 +144,7 @@ ActionRunCode ActionGuiFlicker::execute(Script* script) {
 bool ActionGuiFlicker::update() {
     GuiItem* w = widget.get();
     if (!w) return false;
-    elapsed += guiFrameDelta();
+    elapsed += gameFrameDelta();
     float duration = record->duration();
     if (duration > 0.0f && elapsed >= duration) {
         tintOf(*w).a = 1.0f;

@@ -9,4 +9,3 @@ Gui* ownerScreenOf(Script* self) {
     return base ? base->owner : nullptr;
 }
 
-float guiFrameDelta() { return gGame ? gGame->frameDelta : 0.0f; }

@@ -7,5 +7,3 @@ class Script;
 // The screen that owns self (a screen owns itself); none when self is no
 // screen or widget.
 Gui* ownerScreenOf(Script* self);
-// The game's frame delta in seconds; 0 without a game.
-float guiFrameDelta();

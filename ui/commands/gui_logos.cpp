@@ -145,7 +145,7 @@ ActionRunCode ActionGuiLogos::execute(Script* self) {
 bool ActionGuiLogos::update() {
     GuiImage* w = widget.get();
     if (!w) return false;
-    timer += guiFrameDelta();
+    timer += gameFrameDelta();
     float fade = record->fadeTime();
     // A fade time of 0 or less fades at once instead of dividing by zero.
     float faded = fade > 0.0f ? timer / fade : 1.0f;

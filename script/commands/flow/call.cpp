@@ -16,7 +16,6 @@ constexpr int32_t kMaxArguments = kRegisterSlotCount;
 // A source named by a letter counts as this id when a target id is compared.
 constexpr int32_t kLetterSourceId = -1;
 
-
 }  // namespace
 
 void performCall(Script* self, Script* other, const char* targetSelector, const char* sourceSelector,
@@ -104,7 +103,7 @@ ActionRunCode ActionExecuteWait::execute(Script* self) {
         delay = static_cast<float>(parseInt(resolveValue(record->delay(), self, other.get()))) * 0.001f;
     }
     if (delay > 0.0f) {
-        elapsed += gGame ? gGame->frameDelta : 0.0f;
+        elapsed += gameFrameDelta();
         if (delay > elapsed) return record->blocking() ? kRunBlocking : kRunPending;
     }
     performCall(self, other.get(), record->target(), record->source(), record->call(), nullptr);

@@ -8,7 +8,6 @@
 #include "services/devices/input.h"
 
 namespace {
-float frameDelta() { return gGame ? gGame->frameDelta : 0.0f; }
 }  // namespace
 
 ActionRunCode ActionWait::execute(Script* self) {
@@ -16,7 +15,7 @@ ActionRunCode ActionWait::execute(Script* self) {
         started = true;
         delay = static_cast<float>(parseInt(resolveValue(record->delay(), self, self))) * 0.001f;
     }
-    elapsed += frameDelta();
+    elapsed += gameFrameDelta();
     return delay <= elapsed ? kRunDone : kRunBlocking;
 }
 

@@ -44,7 +44,7 @@ ActionRunCode ActionTimer::execute(Script* self) {
 bool ActionTimer::update() {
     if (killed) return false;
     if (!enabled) return true;
-    elapsed += gGame ? gGame->frameDelta : 0.0f;
+    elapsed += gameFrameDelta();
     if (interval > elapsed) return true;
     elapsed -= interval;
     if (Script* script = owner.get()) script->fireEvent(eventName.c_str());
