@@ -76,9 +76,6 @@ ActionRunCode ActionSetSoundObject::execute(Script* self) {
     Audio* audio = gAudio;
     if (!audio) return kRunDone;
     int32_t id = parseInt(resolveValue(orEmpty(record->soundHandle()), self, other.get()));
-    // Handles are numbered from 1; a sound played without one keeps id 0 and
-    // is nobody's to change.
-    if (id <= 0) return kRunDone;
     SoundBuffer* sound = audio->findSound(id);
     if (!sound) return kRunDone;
     switch (record->operation()) {

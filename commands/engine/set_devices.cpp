@@ -117,9 +117,6 @@ ActionRunCode ActionSetSound::execute(Script* self) {
     const char* handle = record->soundHandle();
     if (!audio || !handle) return kRunDone;
     int32_t id = parseInt(resolveValue(handle, self, other.get()));
-    // Handles are numbered from 1; a sound played without one keeps id 0 and
-    // is nobody's to change.
-    if (id <= 0) return kRunDone;
     SoundBuffer* sound = audio->findSound(id);
     if (!sound) return kRunDone;
     switch (record->operation()) {

@@ -86,6 +86,9 @@ void Audio::playMusic(Sound* sound) {
 }
 
 SoundBuffer* Audio::findSound(int32_t id) const {
+    // Handles are numbered from 1; a sound played without one keeps id 0 and
+    // is nobody's to find.
+    if (id <= 0) return nullptr;
     for (auto* n = sounds.first; n; n = n->next)
         if (n->value->id == id) return n->value;
     return nullptr;

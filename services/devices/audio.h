@@ -31,6 +31,7 @@ public:
     void setMusicVolume(int32_t percent);
     SoundBuffer* playSound(Sound* sound, bool loop);
     void playMusic(Sound* sound);
+    // The playing sound with that handle; none for 0 or less.
     SoundBuffer* findSound(int32_t id) const;
     void pauseMusic(bool pause, int32_t key);
     void pauseSounds(bool pause, int32_t key);
