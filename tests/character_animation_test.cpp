@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "commands/animation/character_animation.h"
-#include "platform/matrix.h"
-#include "platform/video.h"
 #include "script/app/game.h"
-#include "script/runtime/registers.h"
 #include "services/core/lifetime.h"
 #include "services/core/text.h"
 #include "services/render/object_view.h"
@@ -22,8 +19,7 @@
 #include "support/content_writer_session.h"
 #include "support/headless_runner.h"
 #include "support/image_writer.h"
-#include "support/render_support.h"
-#include "support/temp_dir.h"
+#include "support/level_fixture.h"
 #include "support/world_writer.h"
 #include "world/level.h"
 #include "world/object.h"
@@ -175,15 +171,12 @@ TEST(CharacterStates, TopDownMachineMovesAlongDiagonalsAndStandsFacingThem) {
 // lower one with its top at y 160 beyond it; a side-view hero (type 0, id 0)
 // moved by ControlMove under its speeds, and a top-down walker (type 1, id 1)
 // moved by the test.
-class CharacterAnimationTest : public ::testing::Test {
+class CharacterAnimationTest : public LevelFixture {
 protected:
+    CharacterAnimationTest() : LevelFixture(kFrame) {}
     void SetUp() override {
-        rendertest::freshVideo();
-        platform::video().setWorld(platform::identityMatrix());
-        gGame = &game;
+        LevelFixture::SetUp();
         game.startClock();
-        game.frameDelta = kFrame;
-        resetAllRegisters();
 
         ContentWriter w;
         w.collisions = standardCollisionRecords();
@@ -235,12 +228,6 @@ protected:
         level.reset(new Level());
         level->load("L.mv");
     }
-    void TearDown() override {
-        level.reset();
-        deleteRetired();
-        session.reset();
-        gGame = nullptr;
-    }
 
     Object* object(int32_t id) const { return dynamic_cast<Object*>(level->findObject(id)); }
     static std::string viewOf(const Object& o) {
@@ -267,11 +254,6 @@ protected:
         }
         return seen;
     }
-
-    TempDir dir;
-    Game game;
-    std::unique_ptr<ContentSession> session;
-    std::unique_ptr<Level> level;
 };
 
 TEST_F(CharacterAnimationTest, SideViewFollowsWalkingJumpingFallingAndALadder) {

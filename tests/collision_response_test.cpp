@@ -16,17 +16,13 @@
 #include <vector>
 
 #include "commands/collision/collide_world.h"
-#include "platform/matrix.h"
-#include "platform/video.h"
 #include "script/app/game.h"
-#include "script/runtime/registers.h"
 #include "services/core/lifetime.h"
 #include "support/collision_writer.h"
 #include "support/content_writer.h"
 #include "support/content_writer_session.h"
 #include "support/headless_runner.h"
-#include "support/render_support.h"
-#include "support/temp_dir.h"
+#include "support/level_fixture.h"
 #include "support/object_mover.h"
 #include "support/world_writer.h"
 #include "world/level.h"
@@ -44,21 +40,9 @@ struct Extents4 {
 // x = 32c - 160, rows at y = 32r - 128) and one object of type "Faller"
 // (id 0) whose "onCreate" starts UpdateCollideWorld in the given event mode
 // and whose world-contact events write their letter into the script log.
-class CollisionResponseTest : public ::testing::Test {
+class CollisionResponseTest : public LevelFixture {
 protected:
-    void SetUp() override {
-        rendertest::freshVideo();
-        platform::video().setWorld(platform::identityMatrix());
-        gGame = &game;
-        game.frameDelta = kFrame;
-        resetAllRegisters();
-    }
-    void TearDown() override {
-        level.reset();
-        deleteRetired();
-        session.reset();
-        gGame = nullptr;
-    }
+    CollisionResponseTest() : LevelFixture(kFrame) {}
 
     // Loads the level; the object is placed at (x, y) and moved by step (or
     // by its speeds and gravity) each frame before the collision response.
@@ -107,11 +91,6 @@ protected:
             deleteRetired();
         }
     }
-
-    TempDir dir;
-    Game game;
-    std::unique_ptr<ContentSession> session;
-    std::unique_ptr<Level> level;
 };
 
 std::vector<std::string> withRow(std::vector<std::string> rows, size_t row, const std::string& cells) {

@@ -14,12 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_input.h"
 #include "platform/headless/headless_sound.h"
 #include "platform/headless/headless_system.h"
 #include "platform/headless/headless_video.h"
-#include "platform/input_devices.h"
-#include "platform/sound_device.h"
 #include "platform/video.h"
 #include "script/app/game.h"
 #include "script/runtime/script_data.h"
@@ -35,6 +32,7 @@
 #include "services/render/window.h"
 #include "support/content_writer.h"
 #include "support/content_writer_session.h"
+#include "support/device_services.h"
 #include "support/devices_writer.h"
 #include "support/gui_writer.h"
 #include "support/headless_runner.h"
@@ -103,39 +101,26 @@ ContentWriter engineContent() {
     return w;
 }
 
-class EngineCommands : public ::testing::Test {
+class EngineCommands : public DeviceServicesFixture {
 protected:
+    EngineCommands() : DeviceServicesFixture(/*withCursor=*/true) {}
     void SetUp() override {
         rendertest::freshVideo();
-        platform::installInputDevices(&inputDevices);
-        platform::installSoundDevice(&soundDevice);
+        installDevices();
         engineContent().write();
         session = std::make_unique<ContentSession>();
         harness = std::make_unique<ScriptHarness>();
         // Loads step the frame clock: it needs the counter's frequency.
         gGame->startClock();
-        gWindow = new Window();
-        gCursor = new Cursor();
-        gInput = new Input();
-        gInput->init();
-        gAudio = new Audio();
-        gAudio->init();
+        createServices();
         self = harness->script({});
         other = harness->script({});
     }
     void TearDown() override {
         harness.reset();
-        delete gAudio;
-        gAudio = nullptr;
-        delete gInput;
-        gInput = nullptr;
-        delete gCursor;
-        gCursor = nullptr;
-        delete gWindow;
-        gWindow = nullptr;
+        deleteServices();
         session.reset();
-        platform::installInputDevices(nullptr);
-        platform::installSoundDevice(nullptr);
+        uninstallDevices();
     }
 
     // Runs the commands at once on `on` (self) with the other object given,
@@ -161,8 +146,6 @@ protected:
     Object* placed(int32_t id) { return dynamic_cast<Object*>(gLevel->findObject(id)); }
 
     TempDir dir;
-    platform::HeadlessInput inputDevices;
-    platform::HeadlessSound soundDevice;
     std::unique_ptr<ContentSession> session;
     std::unique_ptr<ScriptHarness> harness;
     Script* self = nullptr;

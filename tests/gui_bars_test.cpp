@@ -20,6 +20,7 @@
 #include "support/content_writer_session.h"
 #include "support/gui_writer.h"
 #include "support/image_writer.h"
+#include "support/log_tail.h"
 #include "support/render_support.h"
 #include "support/temp_dir.h"
 #include "ui/gui.h"
@@ -128,10 +129,7 @@ protected:
     std::string frame() {
         game.clock += kStep;
         gui->update();
-        std::string all = readFileText("Log.txt");
-        std::string fresh = all.substr(logSeen);
-        logSeen = all.size();
-        return fresh;
+        return logTail.take();
     }
     std::vector<RecordedDraw> drawn(GuiItem* item) {
         rendertest::takeDraws();
@@ -148,7 +146,7 @@ protected:
     GuiDirection* turning = nullptr;
     GuiDirection* edge = nullptr;
     GuiWindow* window = nullptr;
-    size_t logSeen = 0;
+    LogTail logTail;
 };
 
 TEST_F(GuiBarsTest, SegmentedBarAlphas) {

@@ -30,6 +30,7 @@
 #include "support/gui_writer.h"
 #include "support/headless_runner.h"
 #include "support/image_writer.h"
+#include "support/log_tail.h"
 #include "support/render_support.h"
 #include "support/temp_dir.h"
 #include "support/world_writer.h"
@@ -71,12 +72,6 @@ CommandSpec process(int32_t type, const std::string& argument, const std::string
     return cmd::make(47, {cmd::num(type), cmd::text(argument), cmd::text(name)});
 }
 GroupSpec logGroup(const std::string& name, const std::string& text) { return {name, 0, {cmd::logText(text)}}; }
-
-Bytes clickBinding() {
-    ByteWriter w;
-    w.i32(1).string("click").i32(1).i32(1).i32(0);  // mouse button 0
-    return w.data();
-}
 
 GuiWidgetSpec withHandlers(GuiWidgetSpec spec, const std::vector<GroupSpec>& groups) {
     spec.handlers = handlerSetBytes(groups);
@@ -162,21 +157,13 @@ protected:
         devices.setMouseButton(0, false);
         frame(px, py);
     }
-    std::string newLog() {
-        std::string all = scriptLog();
-        std::string fresh = all.substr(seen_);
-        seen_ = all.size();
-        return fresh;
-    }
 
     TempDir dir;
     Game game;
     platform::HeadlessInput devices;
     std::unique_ptr<ContentSession> session;
     std::unique_ptr<Gui> gui;
-
-private:
-    size_t seen_ = 0;
+    LogTail logTail;
 };
 
 TEST_F(GuiCommandsTest, PressInputGivesTheScreenTheBindingThatMakesClicks) {
@@ -196,9 +183,9 @@ TEST_F(GuiCommandsTest, PressInputGivesTheScreenTheBindingThatMakesClicks) {
     // "onCreate" binds at the first update, before that frame's dispatch.
     click(100, 0);
     EXPECT_EQ(gui->pointerBinding, gInput->findEvent("click"));
-    EXPECT_EQ(newLog(), "click;");
+    EXPECT_EQ(logTail.take(), "click;");
     click(100, 10);
-    EXPECT_EQ(newLog(), "click;");
+    EXPECT_EQ(logTail.take(), "click;");
 
     // Other modes change nothing; a name no binding has switches dispatch off.
     gui->fireEvent("odd");
@@ -206,12 +193,12 @@ TEST_F(GuiCommandsTest, PressInputGivesTheScreenTheBindingThatMakesClicks) {
     gui->fireEvent("off");
     EXPECT_EQ(gui->pointerBinding, nullptr);
     click(100, 0);
-    EXPECT_EQ(newLog(), "");
+    EXPECT_EQ(logTail.take(), "");
 
     // Run on a widget it sets the widget's screen's binding.
     gui->itemAt(1)->fireEvent("rebind");
     click(100, 0);
-    EXPECT_EQ(newLog(), "click;");
+    EXPECT_EQ(logTail.take(), "click;");
 
     // Mode 1 forgets the edges seen in this frame: the press never lands.
     devices.setMouseButton(0, true);
@@ -223,9 +210,9 @@ TEST_F(GuiCommandsTest, PressInputGivesTheScreenTheBindingThatMakesClicks) {
     devices.setMouseButton(0, false);
     frame(100, 0);
     EXPECT_EQ(gui->pressed, nullptr);
-    EXPECT_EQ(newLog(), "");
+    EXPECT_EQ(logTail.take(), "");
     click(100, 0);
-    EXPECT_EQ(newLog(), "click;");
+    EXPECT_EQ(logTail.take(), "click;");
 }
 
 TEST_F(GuiCommandsTest, ExecuteFindsAProcessScreenTheOwnerOrAWidgetWithArguments) {
@@ -255,7 +242,7 @@ TEST_F(GuiCommandsTest, ExecuteFindsAProcessScreenTheOwnerOrAWidgetWithArguments
     game.setHandlerSet(readHandlerSet({{"go", 0, {process(1, "Menu.mv", "GMenu"), process(0, "B.mv", "GLevel")}}}));
     game.fireEvent("go");
     ASSERT_EQ(game.updateList.count, 2);
-    newLog();
+    logTail.take();
 
     for (const char* name : {"%a", "%n"}) {
         auto* var = new Var();
@@ -265,9 +252,9 @@ TEST_F(GuiCommandsTest, ExecuteFindsAProcessScreenTheOwnerOrAWidgetWithArguments
     gui->fireEvent("go");
     // A process is found by the whole target text and fires only when it
     // holds a screen; texts 2 and on are resolved into b0, b1, ...
-    EXPECT_EQ(newLog(), "menu:alpha,seven;main:own;w1:one;main2:sw;menu:x,seven;");
+    EXPECT_EQ(logTail.take(), "menu:alpha,seven;main:own;w1:one;main2:sw;menu:x,seven;");
     gui->itemAt(1)->fireEvent("fromWidget");
-    EXPECT_EQ(newLog(), "w1:self;main:self;");
+    EXPECT_EQ(logTail.take(), "w1:self;main:self;");
 }
 
 TEST_F(GuiCommandsTest, MouseDownFiresOncePerPressUntilItsListIsCleared) {
@@ -278,22 +265,22 @@ TEST_F(GuiCommandsTest, MouseDownFiresOncePerPressUntilItsListIsCleared) {
                                      1, guiPanelSpec(0, {}))}};
     start(w, "Mouse.mv");
     gui->fireEvent("arm");
-    EXPECT_EQ(newLog(), "armed;");
+    EXPECT_EQ(logTail.take(), "armed;");
     EXPECT_EQ(gui->updateList.count, 2);
     devices.setMouseButton(0, true);
     frames(3);
-    EXPECT_EQ(newLog(), "hit;");
+    EXPECT_EQ(logTail.take(), "hit;");
     devices.setMouseButton(0, false);
     frame();
     devices.setMouseButton(0, true);
     frame();
-    EXPECT_EQ(newLog(), "hit;");
+    EXPECT_EQ(logTail.take(), "hit;");
     gui->clearUpdateList();
     devices.setMouseButton(0, false);
     frame();
     devices.setMouseButton(0, true);
     frame();
-    EXPECT_EQ(newLog(), "");
+    EXPECT_EQ(logTail.take(), "");
 }
 
 TEST_F(GuiCommandsTest, SetParticleDeadEndsARegisteredEffectAtItsPanelsNextUpdate) {
@@ -348,7 +335,7 @@ protected:
         w.guis = {{"Logos.mv", guiScreen(noHandlers(), 3, guiPanelSpec(0, {image, plain}))}};
         start(w, "Logos.mv");
         ASSERT_NE(dynamic_cast<GuiImage*>(gui->itemAt(1)), nullptr);
-        newLog();
+        logTail.take();
     }
     GuiImage* image() { return static_cast<GuiImage*>(gui->itemAt(1)); }
     // The file the image shows now ("" for none).
@@ -384,7 +371,7 @@ TEST_F(GuiLogosTest, ShowsTheNumberedFilesInOrderWithFadesThenHidesTheWidget) {
     startLogos({logos(250, 500, "Logos", "logo", false, "done"), cmd::logText("after;")});
     int32_t externalBefore = gData->externalImages.count;
     image()->fireEvent("run");
-    EXPECT_EQ(newLog(), "after;");
+    EXPECT_EQ(logTail.take(), "after;");
     ASSERT_EQ(image()->viewCount, 1);
     auto* view = dynamic_cast<GuiViewStatic*>(image()->viewAt(0));
     ASSERT_NE(view, nullptr);
@@ -412,7 +399,7 @@ TEST_F(GuiLogosTest, ShowsTheNumberedFilesInOrderWithFadesThenHidesTheWidget) {
     EXPECT_FALSE(image()->active);
     EXPECT_EQ(image()->color->a, 0.0f);
     EXPECT_EQ(showing(), "");
-    EXPECT_EQ(newLog(), "done;");
+    EXPECT_EQ(logTail.take(), "done;");
     EXPECT_EQ(image()->updateList.count, 0);
     // Every picture was released again.
     EXPECT_EQ(gData->externalImages.count, externalBefore);
@@ -446,7 +433,7 @@ TEST_F(GuiLogosTest, ReverseTriesEightDownToZeroAndAKeySkipsTheHold) {
     EXPECT_EQ(seen, (std::vector<std::string>{"Logos/logo4.mvx", "Logos/logo2.jpg", "Logos/logo1.png",
                                               "Logos/logo0.png"}));
     EXPECT_FALSE(image()->active);
-    EXPECT_EQ(newLog(), "done;");
+    EXPECT_EQ(logTail.take(), "done;");
 }
 
 TEST_F(GuiLogosTest, NoPictureOutsideThePlainImageOrTheWorkingDirectory) {
@@ -454,7 +441,7 @@ TEST_F(GuiLogosTest, NoPictureOutsideThePlainImageOrTheWorkingDirectory) {
     startLogos({logos(250, 500, "Empty", "logo", false, "done")});
     image()->fireEvent("run");
     EXPECT_FALSE(image()->active);
-    EXPECT_EQ(newLog(), "done;");
+    EXPECT_EQ(logTail.take(), "done;");
 
     // Absolute folders, drives and ".." parts find nothing, even where files exist.
     const std::string absolute = dir.path() + "/Logos";
@@ -465,14 +452,14 @@ TEST_F(GuiLogosTest, NoPictureOutsideThePlainImageOrTheWorkingDirectory) {
         startLogos({logos(250, 500, folder, "logo", false, "done")});
         image()->fireEvent("run");
         EXPECT_FALSE(image()->active) << folder;
-        EXPECT_EQ(newLog(), "done;") << folder;
+        EXPECT_EQ(logTail.take(), "done;") << folder;
     }
 
     // A plain widget does nothing at all.
     gui->itemAt(2)->fireEvent("run");
     EXPECT_TRUE(gui->itemAt(2)->active);
     EXPECT_EQ(gui->itemAt(2)->updateList.count, 0);
-    EXPECT_EQ(newLog(), "");
+    EXPECT_EQ(logTail.take(), "");
 }
 
 TEST_F(GuiLogosTest, AWidgetDeletedMidSequenceTakesItsPicturesAlong) {
@@ -485,7 +472,7 @@ TEST_F(GuiLogosTest, AWidgetDeletedMidSequenceTakesItsPicturesAlong) {
     replaceWith<GuiItem>(*gui, 1);
     EXPECT_EQ(gData->externalImages.count, externalBefore);
     frames(5);
-    EXPECT_EQ(newLog(), "");
+    EXPECT_EQ(logTail.take(), "");
 }
 
 }  // namespace

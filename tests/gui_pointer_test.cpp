@@ -80,12 +80,6 @@ RecordingItem* record(Gui& gui, int32_t id) {
     return recorder;
 }
 
-Bytes clickBinding() {
-    ByteWriter w;
-    w.i32(1).string("click").i32(1).i32(1).i32(0);  // mouse button 0
-    return w.data();
-}
-
 // Root (0,0); Full 1 at (-200,0) 40x40; Full 2 at (200,0) 40x40; Check panel 3
 // at (0,100) 200x100 holding Full 4 at (-20,0) 40x40, Full 5 at (0,0) 20x20
 // over it and Check panel 7 at (60,30) 60x40 holding Full 8 at (10,5) 10x10;

@@ -26,6 +26,7 @@
 #include "support/gui_writer.h"
 #include "support/headless_runner.h"
 #include "support/image_writer.h"
+#include "support/log_tail.h"
 #include "support/render_support.h"
 #include "support/temp_dir.h"
 #include "ui/gui.h"
@@ -178,13 +179,7 @@ protected:
         game.clock += kStep;
         gInput->update();
         gui->update();
-        return takeLog();
-    }
-    std::string takeLog() {
-        std::string all = readFileText("Log.txt");
-        std::string fresh = all.substr(logSeen);
-        logSeen = all.size();
-        return fresh;
+        return logTail.take();
     }
     std::vector<RecordedDraw> drawn(GuiItem* item) {
         rendertest::takeDraws();
@@ -198,7 +193,7 @@ protected:
     platform::HeadlessInput devices;
     std::unique_ptr<ContentSession> session;
     std::unique_ptr<Gui> gui;
-    size_t logSeen = 0;
+    LogTail logTail;
 };
 
 TEST_F(GuiTextWidgetsTest, LinesAreLaidOutWhereTheirGlyphsAreDrawn) {
@@ -363,7 +358,7 @@ TEST_F(GuiTextWidgetsTest, TextInputTakesTypedCharactersBackspaceAndEnter) {
     EXPECT_FALSE(right->hasText());
     right->onPointerDown();
     input->onPointerDown();
-    EXPECT_EQ(takeLog(), "6:Down ");
+    EXPECT_EQ(logTail.take(), "6:Down ");
 }
 
 TEST_F(GuiTextWidgetsTest, CaretBlinksAtTheEndOfTheText) {

@@ -23,6 +23,7 @@
 #include "support/content_writer_session.h"
 #include "support/gui_writer.h"
 #include "support/image_writer.h"
+#include "support/log_tail.h"
 #include "support/render_support.h"
 #include "support/script_writer.h"
 #include "support/temp_dir.h"
@@ -118,12 +119,6 @@ GuiWidgetSpec widgetTree() {
     return guiPanelSpec(0, {one, two, panel, row, empty}, 0, 0, 1024, 768, kPointerCheck);
 }
 
-Bytes clickBinding() {
-    ByteWriter w;
-    w.i32(1).string("click").i32(1).i32(1).i32(0);  // mouse button 0
-    return w.data();
-}
-
 float centreX(const RecordedDraw& d) { return (d.x[0] + d.x[1] + d.x[2] + d.x[3]) / 4; }
 float centreY(const RecordedDraw& d) { return (d.y[0] + d.y[1] + d.y[2] + d.y[3]) / 4; }
 
@@ -184,13 +179,7 @@ protected:
         gInput->pointerX = px;
         gInput->pointerY = py;
         gui->update();
-        return takeLog();
-    }
-    std::string takeLog() {
-        std::string all = readFileText("Log.txt");
-        std::string fresh = all.substr(logSeen);
-        logSeen = all.size();
-        return fresh;
+        return logTail.take();
     }
     std::vector<RecordedDraw> drawn(GuiItem* item) {
         rendertest::takeDraws();
@@ -208,7 +197,7 @@ protected:
     GuiButton* two = nullptr;
     GuiImage* image = nullptr;
     GuiElements* row = nullptr;
-    size_t logSeen = 0;
+    LogTail logTail;
     std::string firstLog;
 };
 
@@ -346,7 +335,7 @@ TEST_F(GuiWidgetsTest, SetStateRules) {
     // Disabled under the pointer fires out; leaving disabled while hovered
     // makes the next dispatch fire over again.
     one->setState(kButtonDisabled);
-    EXPECT_EQ(takeLog(), "1:Out ");
+    EXPECT_EQ(logTail.take(), "1:Out ");
     EXPECT_FALSE(one->enabled);
     EXPECT_FLOAT_EQ(one->highlight->a, 0);
     EXPECT_EQ(frame(-200, 0), "");
@@ -368,7 +357,7 @@ TEST_F(GuiWidgetsTest, SetStateRules) {
     }
     // Away from the pointer disabled fires nothing.
     two->setState(kButtonDisabled);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(logTail.take(), "");
 }
 
 TEST_F(GuiWidgetsTest, StateViewsAndTheHoverGlow) {

@@ -12,10 +12,7 @@
 
 #include "commands/loading/pointer_claims.h"
 #include "platform/headless/headless_input.h"
-#include "platform/headless/headless_sound.h"
-#include "platform/input_devices.h"
 #include "platform/keycodes.h"
-#include "platform/sound_device.h"
 #include "script/app/game.h"
 #include "script/runtime/registers.h"
 #include "script/runtime/script_data.h"
@@ -26,9 +23,9 @@
 #include "services/devices/sound_buffer.h"
 #include "services/devices/wave.h"
 #include "services/render/image.h"
-#include "services/render/window.h"
 #include "support/content_writer.h"
 #include "support/content_writer_session.h"
+#include "support/device_services.h"
 #include "support/devices_writer.h"
 #include "support/gui_writer.h"
 #include "support/headless_runner.h"
@@ -115,22 +112,17 @@ ContentWriter loadingContent() {
     return w;
 }
 
-class LoadingCommands : public ::testing::Test {
+class LoadingCommands : public DeviceServicesFixture {
 protected:
     void SetUp() override {
         rendertest::freshVideo();
-        platform::installInputDevices(&inputDevices);
-        platform::installSoundDevice(&soundDevice);
+        installDevices();
         loadingContent().write();
         session = std::make_unique<ContentSession>();
         harness = std::make_unique<ScriptHarness>();
         // Loads step the frame clock: it needs the counter's frequency.
         gGame->startClock();
-        gWindow = new Window();
-        gInput = new Input();
-        gInput->init();
-        gAudio = new Audio();
-        gAudio->init();
+        createServices();
         self = harness->script({{"progress", 0, {getLoadingData("v0"), logValue("v0"), logText(";")}},
                                 {"done", 0, {logText("done;")}},
                                 {"fire", 0, {logText("fire;")}},
@@ -142,15 +134,9 @@ protected:
         gHoverObject = nullptr;
         gHoverGuiItem.reset();
         harness.reset();
-        delete gAudio;
-        gAudio = nullptr;
-        delete gInput;
-        gInput = nullptr;
-        delete gWindow;
-        gWindow = nullptr;
+        deleteServices();
         session.reset();
-        platform::installInputDevices(nullptr);
-        platform::installSoundDevice(nullptr);
+        uninstallDevices();
     }
 
     ActionRunCode run(Script* on, const std::vector<CommandSpec>& commands) {
@@ -183,8 +169,6 @@ protected:
     }
 
     TempDir dir;
-    platform::HeadlessInput inputDevices;
-    platform::HeadlessSound soundDevice;
     std::unique_ptr<ContentSession> session;
     std::unique_ptr<ScriptHarness> harness;
     Script* self = nullptr;

@@ -14,10 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/matrix.h"
-#include "platform/video.h"
 #include "script/app/game.h"
-#include "script/runtime/registers.h"
 #include "script/runtime/script_data.h"
 #include "services/core/lifetime.h"
 #include "support/collision_writer.h"
@@ -25,9 +22,8 @@
 #include "support/content_writer_session.h"
 #include "support/headless_runner.h"
 #include "support/image_writer.h"
-#include "support/render_support.h"
+#include "support/level_fixture.h"
 #include "support/script_writer.h"
-#include "support/temp_dir.h"
 #include "support/object_mover.h"
 #include "support/world_writer.h"
 #include "world/layer_item.h"
@@ -53,21 +49,9 @@ std::vector<CommandSpec> contactLog(const std::string& group) {
             cmd::logText(";")};
 }
 
-class ObjectContactsTest : public ::testing::Test {
+class ObjectContactsTest : public LevelFixture {
 protected:
-    void SetUp() override {
-        rendertest::freshVideo();
-        platform::video().setWorld(platform::identityMatrix());
-        gGame = &game;
-        game.frameDelta = kFrame;
-        resetAllRegisters();
-    }
-    void TearDown() override {
-        level.reset();
-        deleteRetired();
-        session.reset();
-        gGame = nullptr;
-    }
+    ObjectContactsTest() : LevelFixture(kFrame) {}
 
     // Objects get ids in order. Actors start UpdateCollideObject in their
     // "onCreate"; every thing logs each contact event of each actor type as
@@ -158,11 +142,6 @@ protected:
         session.reset();
         std::remove("Log.txt");
     }
-
-    TempDir dir;
-    Game game;
-    std::unique_ptr<ContentSession> session;
-    std::unique_ptr<Level> level;
 };
 
 // Deletes an object now, the way its layer does: out of the layer and the

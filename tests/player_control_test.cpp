@@ -14,10 +14,7 @@
 #include "platform/headless/headless_input.h"
 #include "platform/input_devices.h"
 #include "platform/keycodes.h"
-#include "platform/matrix.h"
-#include "platform/video.h"
 #include "script/app/game.h"
-#include "script/runtime/registers.h"
 #include "script/runtime/values.h"
 #include "script/runtime/var.h"
 #include "services/core/file_stream.h"
@@ -28,8 +25,7 @@
 #include "support/content_writer_session.h"
 #include "support/devices_writer.h"
 #include "support/headless_runner.h"
-#include "support/render_support.h"
-#include "support/temp_dir.h"
+#include "support/level_fixture.h"
 #include "support/world_writer.h"
 #include "world/camera.h"
 #include "world/level.h"
@@ -104,24 +100,18 @@ const PlacedObjectSpec kBar = placed(2, 2, 0, 20);
 const std::vector<std::string> kRows = {"", "", "", "", "#######...=#########", "", "", "", "", "",
                                         "####################"};
 
-class PlayerControlTest : public ::testing::Test {
+class PlayerControlTest : public LevelFixture {
 protected:
+    PlayerControlTest() : LevelFixture(kFrame) {}
     void SetUp() override {
-        rendertest::freshVideo();
-        platform::video().setWorld(platform::identityMatrix());
+        LevelFixture::SetUp();
         platform::installInputDevices(&devices);
-        gGame = &game;
         game.clock = 100.0;
-        game.frameDelta = kFrame;
-        resetAllRegisters();
     }
     void TearDown() override {
-        level.reset();
-        deleteRetired();
-        session.reset();
+        LevelFixture::TearDown();
         delete gInput;
         gInput = nullptr;
-        gGame = nullptr;
         platform::installInputDevices(nullptr);
     }
 
@@ -224,11 +214,7 @@ protected:
         key(code, false);
     }
 
-    TempDir dir;
     platform::HeadlessInput devices;
-    Game game;
-    std::unique_ptr<ContentSession> session;
-    std::unique_ptr<Level> level;
 };
 
 TEST_F(PlayerControlTest, WalkingAcceleratesFromFortyUpToTheMaxSpeedAndStopsWhenReleased) {

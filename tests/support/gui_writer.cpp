@@ -147,6 +147,12 @@ GuiWidgetSpec guiWidgetSpec(int32_t type, int32_t id, int32_t x, int32_t y, int3
     return s;
 }
 
+Bytes clickBinding() {
+    ByteWriter w;
+    w.i32(1).string("click").i32(1).i32(1).i32(0);  // mouse button 0
+    return w.data();
+}
+
 Bytes guiLoggingHandlers(const std::string& who, const std::vector<std::string>& events) {
     std::vector<GroupSpec> groups;
     for (const std::string& event : events) {

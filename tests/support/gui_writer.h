@@ -68,6 +68,8 @@ Bytes guiWindowTail(int32_t frameImage, const std::vector<int32_t>& nineFrames, 
 // A widget of any kind with its tail.
 GuiWidgetSpec guiWidgetSpec(int32_t type, int32_t id, int32_t x, int32_t y, int32_t width, int32_t height, Bytes tail,
                             int32_t pointerMode = 0);
+// An input-binding block binding "click" to mouse button 0.
+Bytes clickBinding();
 // Handlers that append "<who>:<event without its "on"> " to Log.txt (through
 // LogGlobal), one group per event.
 Bytes guiLoggingHandlers(const std::string& who, const std::vector<std::string>& events);
