@@ -123,11 +123,6 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
-    std::string takeLog() {
-        std::string log = scriptLog();
-        std::remove("Log.txt");
-        return log;
-    }
 
     TempDir dir;
     Game game;
@@ -227,17 +222,17 @@ TEST_F(BehaviourCommands, UpdateMovingSeesTheWalkOnlyAfterTheMotion) {
         o->fireEvent("go");
     }
     frame();
-    EXPECT_EQ(takeLog(), "after onMovingBegin;");
+    EXPECT_EQ(takeScriptLog(), "after onMovingBegin;");
     frames(2);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     frame();
     EXPECT_EQ(after->speedX, 0.0f);
-    EXPECT_EQ(takeLog(), "after onMovingEnd;");
+    EXPECT_EQ(takeScriptLog(), "after onMovingEnd;");
     // Walking in the air does not count.
     after->onGround = false;
     after->speedX = 640;
     frames(3);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     EXPECT_EQ(before->x, -1.5f);  // it did walk, unreported
 }
 
@@ -249,26 +244,26 @@ TEST_F(BehaviourCommands, UpdateBoringWaitsForAnIdleControllableObject) {
     o->controllable = quick->controllable = true;
     for (Object* x : {o, quick, loose}) x->fireEvent("go");
     frame();
-    EXPECT_EQ(takeLog(), "quick onBoring;");
+    EXPECT_EQ(takeScriptLog(), "quick onBoring;");
     frames(5);  // 6/64 s is not above 0.1 s
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     frame();
-    EXPECT_EQ(takeLog(), "slow onBoring;");
+    EXPECT_EQ(takeScriptLog(), "slow onBoring;");
     // Losing control does not end it; a state other than 0 does.
     o->controllable = false;
     frames(3);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     o->animIndex = 1;
     frame();
-    EXPECT_EQ(takeLog(), "slow onEndBoring;");
+    EXPECT_EQ(takeScriptLog(), "slow onEndBoring;");
     // A state other than 0 keeps the timer at 0.
     o->controllable = true;
     frames(3);
     o->animIndex = 0;
     frames(6);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     frame();
-    EXPECT_EQ(takeLog(), "slow onBoring;");
+    EXPECT_EQ(takeScriptLog(), "slow onBoring;");
 }
 
 TEST_F(BehaviourCommands, UpdateFollowTurnsTowardAPassingTargetWithStrictTests) {
@@ -332,24 +327,24 @@ TEST_F(BehaviourCommands, UpdateAISeesHearsAndLosesWithDelays) {
     // In front, see delay 0: the letter at once, no event.
     frame();
     EXPECT_STREQ(state->value, "s");
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     // Behind: "h" is written now, the event waits out 50 ms.
     p->setXOnly(0);
     frame();
     EXPECT_STREQ(state->value, "h");
     frames(3);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     frame();  // 4/64 s >= 0.05 s
-    EXPECT_EQ(takeLog(), "hear p;");
+    EXPECT_EQ(takeScriptLog(), "hear p;");
     frames(8);  // settled: no repeat
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     // Another ground value: no target, lost after 100 ms, with no other.
     p->groundValue = 4;
     frames(7);
     EXPECT_STREQ(state->value, "n");
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     frame();
-    EXPECT_EQ(takeLog(), "ai onLost;");
+    EXPECT_EQ(takeScriptLog(), "ai onLost;");
     // Off: nothing runs.
     state->setValue("x");
     p->groundValue = 5;
@@ -369,7 +364,7 @@ TEST_F(BehaviourCommands, UpdateAIAttacksOnRequestKeepingTheTailAndCanPickItself
     state->setValue("abc");
     frame();
     EXPECT_STREQ(state->value, "wbc");
-    EXPECT_EQ(takeLog(), "ai onAttack;");
+    EXPECT_EQ(takeScriptLog(), "ai onAttack;");
     frames(3);  // attacking with a target: nothing more
     EXPECT_STREQ(state->value, "wbc");
     // Behind with a hear delay below 0: lost, at once (lost delay 0).
@@ -377,7 +372,7 @@ TEST_F(BehaviourCommands, UpdateAIAttacksOnRequestKeepingTheTailAndCanPickItself
     state->setValue("sbc");
     frame();
     EXPECT_STREQ(state->value, "nbc");
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
 
     // An object in its own target group, first in the list, is its own target.
     Object* self = add(2, 0, 0, {{"go", 0, {updateAI("t", 0, "%state", 0, 0, 0)}}});
@@ -453,60 +448,60 @@ TEST_F(PointerClaims, TheFirstObjectInUpdateOrderTakesTheClaim) {
     first->setXOnly(0);
     point(1000, 490);
     frame();
-    EXPECT_EQ(takeLog(), "second onOver;");
+    EXPECT_EQ(takeScriptLog(), "second onOver;");
     EXPECT_EQ(gHoverObject, second);
     clearClaims();
     // Both now: the first takes the claim, the second leaves its hover.
     first->setXOnly(1000);
     frame();
-    EXPECT_EQ(takeLog(), "first onOver;second onOut;");
+    EXPECT_EQ(takeScriptLog(), "first onOver;second onOut;");
     clearClaims();
     point(1000, 490, true);
     frame();
-    EXPECT_EQ(takeLog(), "first onClick;");
+    EXPECT_EQ(takeScriptLog(), "first onClick;");
     clearClaims();
     frame();  // still held: no second press
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     // Nobody clears the claim: the claiming object itself leaves its hover,
     // and nobody is hovered again.
     point(1000, 490, false);
     frame();
-    EXPECT_EQ(takeLog(), "first onOut;");
+    EXPECT_EQ(takeScriptLog(), "first onOut;");
     point(1000, 490, true);
     frames(2);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     // Deleting the claiming object clears the claim: the next one takes it.
     first->dead = true;
     frame();
     EXPECT_EQ(gHoverObject, second);
-    EXPECT_EQ(takeLog(), "second onOver;");  // the button is still held: no click
+    EXPECT_EQ(takeScriptLog(), "second onOver;");  // the button is still held: no click
 }
 
 TEST_F(PointerClaims, InputOffKeepsTheHoverAndAHoveredInterfaceWidgetLeavesIt) {
     Object* o = clickable(0, "o", 0);
     point(1000, 490);
     frame();
-    EXPECT_EQ(takeLog(), "o onOver;");
+    EXPECT_EQ(takeScriptLog(), "o onOver;");
     clearClaims();
     level->inputEnabled = false;
     point(0, 0, true);
     frames(2);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     level->inputEnabled = true;
     gCursor->enabled = false;
     frame();
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     gCursor->enabled = true;
     point(1000, 490);
     auto* widget = new GuiItem();
     level->gui->root = widget;
     level->gui->hovered = widget;
     frame();
-    EXPECT_EQ(takeLog(), "o onOut;");
+    EXPECT_EQ(takeScriptLog(), "o onOut;");
     EXPECT_EQ(gHoverObject, nullptr);
     level->gui->hovered = nullptr;
     frame();
-    EXPECT_EQ(takeLog(), "o onOver;");
+    EXPECT_EQ(takeScriptLog(), "o onOver;");
     EXPECT_EQ(o->updateList.count, 1);
 }
 
@@ -518,20 +513,20 @@ TEST_F(PointerClaims, ModesAndAnUndefinedBinding) {
     // their hover (never entered).
     point(1000, 490, true);
     frame();
-    EXPECT_EQ(takeLog(), "clicks onClick;");
+    EXPECT_EQ(takeScriptLog(), "clicks onClick;");
     clearClaims();
     level->slots[0]->active = false;  // out of the way: not updated at all
     point(1000, 490, false);
     frame();
-    EXPECT_EQ(takeLog(), "unbound onOver;");
+    EXPECT_EQ(takeScriptLog(), "unbound onOver;");
     clearClaims();
     point(1000, 490, true);
     frame();
-    EXPECT_EQ(takeLog(), "");  // hovered, but never clicked
+    EXPECT_EQ(takeScriptLog(), "");  // hovered, but never clicked
     clearClaims();
     level->slots[1]->active = false;
     frame();
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     EXPECT_EQ(gHoverObject, nullptr);  // mode 2 claims nothing itself
     EXPECT_EQ(routing->updateList.count, 1);
 }
@@ -558,25 +553,25 @@ TEST_F(PointerClaims, AnObjectsOwnGuiTakesTheWidgetClaim) {
     frame();
     EXPECT_EQ(gHoverGuiItem.get(), widget);
     EXPECT_EQ(gHoverObject, nullptr);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     // Off the widget but on the objects: the claim still holds until cleared.
     point(1000, 480 + 1);
     frame();
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     clearClaims();
     frame();
-    EXPECT_EQ(takeLog(), "carrier onOver;");
+    EXPECT_EQ(takeScriptLog(), "carrier onOver;");
     EXPECT_EQ(gHoverObject, carrier);
     clearClaims();
     // Deleting the object deletes its GUI: the widget claim reads as none.
     point(1005, 495);
     frame();
     ASSERT_EQ(gHoverGuiItem.get(), widget);
-    EXPECT_EQ(takeLog(), "carrier onOut;");
+    EXPECT_EQ(takeScriptLog(), "carrier onOut;");
     carrier->dead = true;
     frame();
     EXPECT_FALSE(gHoverGuiItem);
-    EXPECT_EQ(takeLog(), "later onOver;");
+    EXPECT_EQ(takeScriptLog(), "later onOver;");
     EXPECT_EQ(gHoverObject, later);
 }
 

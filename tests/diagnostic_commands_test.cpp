@@ -17,6 +17,7 @@
 #include "support/headless_runner.h"
 #include "support/image_writer.h"
 #include "support/temp_dir.h"
+#include "support/values_helpers.h"
 
 using namespace cmd;
 
@@ -26,12 +27,6 @@ class Diagnostics : public ::testing::Test {
 protected:
     TempDir dir;
 };
-
-void addVariable(Script* script, const char* name, const char* value) {
-    Var* v = new Var();
-    v->set(name, value);
-    script->variables.pushBack(v);
-}
 
 }  // namespace
 

@@ -23,6 +23,8 @@
 
 namespace {
 
+using cmd::logGroup;
+
 constexpr float kFrame = 1.0f / 64.0f;
 
 enum : int32_t { kWalkerId = 0, kPostId = 1, kCrateId = 2, kRedirectPostId = 3 };
@@ -30,17 +32,11 @@ enum : int32_t { kWalkerId = 0, kPostId = 1, kCrateId = 2, kRedirectPostId = 3 }
 CommandSpec doTask(const std::string& object, int32_t task, std::vector<std::string> arguments) {
     return cmd::make(108, {cmd::text(object), cmd::num(task), cmd::list(std::move(arguments))});
 }
-GroupSpec logGroup(const std::string& name, const std::string& text) { return {name, 0, {cmd::logText(text)}}; }
 // A handler logging "text:" and the other object's %name.
 GroupSpec logOther(const std::string& name, const std::string& text, std::vector<CommandSpec> more = {}) {
     GroupSpec g{name, 0, {cmd::logText(text + ":"), cmd::logValue("@name"), cmd::logText(";")}};
     for (CommandSpec& c : more) g.commands.push_back(std::move(c));
     return g;
-}
-std::string takeLog() {
-    std::string text = scriptLog();
-    std::remove("Log.txt");
-    return text;
 }
 
 // A 16 x 4 grid of 32-unit cells (x -256 to 256): the floor in row 2 (y 0
@@ -108,7 +104,7 @@ protected:
         walker_->decelX = 0;
         walker_->maxSpeedX = 64;  // 1 unit a frame
         walker_->onGround = true;
-        takeLog();
+        takeScriptLog();
     }
     void TearDown() override {
         loaded.reset();
@@ -132,7 +128,7 @@ protected:
         std::string log;
         for (*taken = 1; *taken <= limit; ++*taken) {
             frame();
-            log += takeLog();
+            log += takeScriptLog();
             if (log.find(text) != std::string::npos) break;
         }
         return log;
@@ -148,7 +144,7 @@ protected:
 TEST_F(DoTaskTest, WalkToXTurnsWalksWithGravityAndEndsOnce) {
     walker_->onGround = false;  // the first step falls too
     post_->fireEvent("walkLeft");
-    EXPECT_EQ(takeLog(), "doBegin;");
+    EXPECT_EQ(takeScriptLog(), "doBegin;");
     EXPECT_EQ(walker_->dirX, -1);
     EXPECT_EQ(walker_->facing, -1);
     ASSERT_NE(dynamic_cast<ActionDo*>(walker_->movementAction), nullptr);
@@ -157,32 +153,32 @@ TEST_F(DoTaskTest, WalkToXTurnsWalksWithGravityAndEndsOnce) {
     walker_->onGround = true;
     frames(19);
     EXPECT_EQ(walker_->x, -20.0f);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     frame();  // at the goal: done, no step
     EXPECT_EQ(walker_->x, -20.0f);
-    EXPECT_EQ(takeLog(), "doEnd;");
+    EXPECT_EQ(takeScriptLog(), "doEnd;");
     EXPECT_FALSE(walker_->hasMovementAction);
     frames(3);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
 }
 
 TEST_F(DoTaskTest, OnDoBeginRunsBeforeTheGoalIsRead) {
     post_->fireEvent("walkToGoalVar");  // the walker's %goal was -20 until "onDoBegin"
     frames(5);
     EXPECT_EQ(walker_->x, -5.0f);
-    EXPECT_EQ(takeLog(), "doBegin;");
+    EXPECT_EQ(takeScriptLog(), "doBegin;");
     frame();
-    EXPECT_EQ(takeLog(), "doEnd;");
+    EXPECT_EQ(takeScriptLog(), "doEnd;");
 }
 
 TEST_F(DoTaskTest, UseWalksToThePartnerThenFiresOnUseThenOnDoEnd) {
     post_->fireEvent("useMe");
     frames(40);
     EXPECT_EQ(walker_->x, 40.0f);
-    EXPECT_EQ(takeLog(), "doBegin;");
+    EXPECT_EQ(takeScriptLog(), "doBegin;");
     frame();
     // "onUse" on the post with the walker as other, then the walker's end.
-    EXPECT_EQ(takeLog(), "use:walker;doEnd;");
+    EXPECT_EQ(takeScriptLog(), "use:walker;doEnd;");
 }
 
 TEST_F(DoTaskTest, BesideStopsWithTheBoxesTouchingWithinOneStep) {
@@ -205,13 +201,13 @@ TEST_F(DoTaskTest, ClimbWalksUnderThePartnerDropsOneUnitAndClimbsAtOneHundred) {
     EXPECT_EQ(walker_->x, 10.0f);
     EXPECT_EQ(walker_->y, -9.0f);
     EXPECT_EQ(walker_->prevBoxBottom, 1.0f);
-    EXPECT_EQ(takeLog(), "doBegin;");
+    EXPECT_EQ(takeScriptLog(), "doBegin;");
     // Speed 100 less one frame of gravity: 925/1024 units a frame. The box
     // bottom is within 1 unit of the top (-39) after 45 climbing frames.
     frames(44);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     frame();
-    EXPECT_EQ(takeLog(), "doEnd;");
+    EXPECT_EQ(takeScriptLog(), "doEnd;");
     EXPECT_EQ(walker_->boxBottom, 1.0f - 45 * (925.0f / 1024.0f));
 }
 
@@ -221,7 +217,7 @@ TEST_F(DoTaskTest, PushToXMovesTheCrateToTheGoalInPushMode) {
     crate->placeX(30);  // 14 .. 46
     crate->resetMotion();
     post_->fireEvent("pushCrate");
-    EXPECT_EQ(takeLog(), "doBegin;pushBegin;");
+    EXPECT_EQ(takeScriptLog(), "doBegin;pushBegin;");
     EXPECT_EQ(walker_->boxRight, 14.0f);  // flush
     EXPECT_EQ(walker_->specialMode, 3);
     int taken = 0;
@@ -239,7 +235,7 @@ TEST_F(DoTaskTest, APushThatEndsBeforeTheGoalEndsTheTaskInThatFrame) {
     crate->placeX(30);
     crate->resetMotion();
     post_->fireEvent("pushCrateFar");
-    takeLog();
+    takeScriptLog();
     int taken = 0;
     // The crate tips into the gap at 128, long before the goal 200.
     EXPECT_EQ(runUntil("pushDown;", 300, &taken), "pushDown;doEnd;");
@@ -247,7 +243,7 @@ TEST_F(DoTaskTest, APushThatEndsBeforeTheGoalEndsTheTaskInThatFrame) {
     EXPECT_LT(walker_->x, 200.0f);
     EXPECT_EQ(walker_->specialMode, 0);
     frames(3);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
 }
 
 TEST_F(DoTaskTest, ATaskStartedFromTheUseEventTakesOverAndStillGetsItsOwnEnd) {
@@ -255,30 +251,30 @@ TEST_F(DoTaskTest, ATaskStartedFromTheUseEventTakesOverAndStillGetsItsOwnEnd) {
     redirect->fireEvent("useMe");
     Action* first = walker_->movementAction;
     frames(40);
-    takeLog();
+    takeScriptLog();
     frame();
     // The old task's end still follows; the new task keeps the slot, running.
-    EXPECT_EQ(takeLog(), "use:walker;doBegin;doEnd;");
+    EXPECT_EQ(takeScriptLog(), "use:walker;doBegin;doEnd;");
     EXPECT_NE(walker_->movementAction, first);
     EXPECT_TRUE(walker_->hasMovementAction);
     frames(70);
     EXPECT_EQ(walker_->x, -30.0f);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     frame();
-    EXPECT_EQ(takeLog(), "doEnd;");
+    EXPECT_EQ(takeScriptLog(), "doEnd;");
 }
 
 TEST_F(DoTaskTest, APartnerDeletedMidTaskEndsItWithoutThePartnersEvent) {
     post_->fireEvent("besideMe");
     frames(5);
-    takeLog();
+    takeScriptLog();
     post_->dead = true;  // the item layer deletes it in its next walk
     frame();
     EXPECT_EQ(object(kPostId), nullptr);
-    EXPECT_EQ(takeLog(), "doEnd;");
+    EXPECT_EQ(takeScriptLog(), "doEnd;");
     EXPECT_EQ(walker_->x, 5.0f);
     frames(3);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     EXPECT_EQ(walker_->x, 5.0f);
 }
 
@@ -287,13 +283,13 @@ TEST_F(DoTaskTest, UnresolvedObjectsKeepTheOldTaskAndUnknownTasksHoldStill) {
     Action* walking = walker_->movementAction;
     post_->fireEvent("walkMissing");
     EXPECT_EQ(walker_->movementAction, walking);
-    takeLog();
+    takeScriptLog();
     post_->fireEvent("oddTask");
     EXPECT_NE(walker_->movementAction, walking);
     EXPECT_TRUE(walker_->hasMovementAction);
     frames(5);
     EXPECT_EQ(walker_->x, 0.0f);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
 }
 
 }  // namespace

@@ -62,12 +62,6 @@ CommandSpec setCamera(int32_t op, std::vector<std::string> values) { return make
 CommandSpec playSound(int32_t index, bool loop, const std::string& handle) {
     return make(51, {num(index), flag(loop), text(handle)});
 }
-CommandSpec process(int32_t type, const std::string& argument, const std::string& name) {
-    return make(47, {num(type), text(argument), text(name)});
-}
-CommandSpec setProcess(const std::string& name, int32_t op, const std::string& value = "") {
-    return make(27, {text(name), num(op), text(value)});
-}
 
 // Strings, a cursor, a sound, two bindings, a screen and a level with a
 // collision grid (4 x 3 cells of 32) and an item layer of two objects.
@@ -132,11 +126,6 @@ protected:
     }
     ActionRunCode run(const std::vector<CommandSpec>& commands) { return run(self, commands); }
     // The transcript so far, then emptied.
-    std::string takeLog() {
-        std::string log = scriptLog();
-        std::remove("Log.txt");
-        return log;
-    }
     // The level "L.mv", loaded by a process of the game.
     void loadLevel() {
         ASSERT_EQ(run(gGame, {process(0, "L.mv", "level"), setProcess("level", 0, "true")}), kRunDone);
@@ -195,12 +184,12 @@ TEST_F(EngineCommands, SetGameQueriesWriteOneOrZeroAndTheTopProcess) {
          setGame(7, {"%found", "Docs"}), logValue("%found"), logText(","),
          setGame(8, {"%top"}), logValue("%top"), logText(",")});
     // A folder does not open for reading as a file; no process is active yet.
-    EXPECT_EQ(takeLog(), "1,1,0,0,unset,");
+    EXPECT_EQ(takeScriptLog(), "1,1,0,0,unset,");
 
     run(gGame, {process(1, "Menu.mv", "menu"), process(1, "Menu.mv", "second"), setProcess("second", 0, "true")});
     run({setGame(8, {"%top"}), logValue("%top"), logText(","), setProcess("menu", 0, "true"), setGame(8, {"%top"}),
          logValue("%top")});
-    EXPECT_EQ(takeLog(), "second,menu");
+    EXPECT_EQ(takeScriptLog(), "second,menu");
 }
 
 TEST_F(EngineCommands, SetGameTakesTheDigitSeparatorFromALocalizedString) {
@@ -498,7 +487,7 @@ TEST_F(EngineCommands, SetCursorRecordViewFlagsAndQueries) {
     EXPECT_EQ(gCursor->viewIndex, 0);
     EXPECT_TRUE(gCursor->enabled);
     EXPECT_FALSE(gInput->relativeMode);
-    EXPECT_EQ(takeLog(), "false,true,true,false");
+    EXPECT_EQ(takeScriptLog(), "false,true,true,false");
 
     struct SystemCase {
         const char* value;

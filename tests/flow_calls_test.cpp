@@ -14,6 +14,7 @@
 #include "script/runtime/var.h"
 #include "support/headless_runner.h"
 #include "support/temp_dir.h"
+#include "support/values_helpers.h"
 
 using namespace cmd;
 
@@ -26,12 +27,6 @@ Script* fakeLevel() { return gFakeLevel; }
 Script* fakeObject(int32_t id) {
     auto it = gFakeObjects.find(id);
     return it == gFakeObjects.end() ? nullptr : it->second;
-}
-
-void addVariable(Script* script, const char* name, const char* value) {
-    Var* v = new Var();
-    v->set(name, value);
-    script->variables.pushBack(v);
 }
 
 class FlowCalls : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include "script/runtime/var.h"
 #include "support/headless_runner.h"
 #include "support/temp_dir.h"
+#include "support/values_helpers.h"
 
 using namespace cmd;
 
@@ -19,12 +20,6 @@ protected:
     void TearDown() override { EXPECT_EQ(gScriptDepth, -1); }
     TempDir dir;
 };
-
-void addVariable(Script* script, const char* name, const char* value) {
-    Var* v = new Var();
-    v->set(name, value);
-    script->variables.pushBack(v);
-}
 
 }  // namespace
 

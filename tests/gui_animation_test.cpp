@@ -19,12 +19,15 @@
 #include "support/content_writer_session.h"
 #include "support/gui_writer.h"
 #include "support/headless_runner.h"
+#include "support/log_tail.h"
 #include "support/temp_dir.h"
 #include "ui/gui.h"
 #include "ui/gui_item.h"
 #include "ui/gui_panel.h"
 
 namespace {
+
+using cmd::logGroup;
 
 constexpr float kStep = 1.0f / 64.0f;
 
@@ -53,7 +56,6 @@ CommandSpec guiFade(const std::string& widget, bool wait, int32_t ms, float alph
 CommandSpec guiFlicker(const std::string& widget, int32_t ms, int32_t periodMs, float a, float b) {
     return cmd::make(100, {cmd::text(widget), cmd::num(ms), cmd::num(periodMs), real(a), real(b)});
 }
-GroupSpec logGroup(const std::string& name, const std::string& text) { return {name, 0, {cmd::logText(text)}}; }
 
 class GuiAnimationTest : public ::testing::Test {
 protected:
@@ -91,21 +93,14 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
-    std::string newLog() {
-        std::string all = scriptLog();
-        std::string fresh = all.substr(seen_);
-        seen_ = all.size();
-        return fresh;
-    }
+    std::string newLog() { return logTail.take(); }
     GuiItem* widget(int32_t id) { return gui->itemAt(id); }
 
     TempDir dir;
     Game game;
     std::unique_ptr<ContentSession> session;
     std::unique_ptr<Gui> gui;
-
-private:
-    size_t seen_ = 0;
+    LogTail logTail;
 };
 
 TEST_F(GuiAnimationTest, MoveStepsFromItsFirstRunAndLandsExactlyOnTheTarget) {

@@ -46,6 +46,9 @@
 
 namespace {
 
+using cmd::process;
+using cmd::logGroup;
+
 constexpr float kStep = 1.0f / 64.0f;
 
 CommandSpec pressInput(int32_t mode, const std::string& binding) {
@@ -68,10 +71,6 @@ CommandSpec logos(int32_t fadeMs, int32_t holdMs, const std::string& folder, con
     return cmd::make(63, {cmd::num(fadeMs), cmd::num(holdMs), cmd::text(folder), cmd::text(prefix),
                           cmd::flag(reverse), cmd::text(end)});
 }
-CommandSpec process(int32_t type, const std::string& argument, const std::string& name) {
-    return cmd::make(47, {cmd::num(type), cmd::text(argument), cmd::text(name)});
-}
-GroupSpec logGroup(const std::string& name, const std::string& text) { return {name, 0, {cmd::logText(text)}}; }
 
 GuiWidgetSpec withHandlers(GuiWidgetSpec spec, const std::vector<GroupSpec>& groups) {
     spec.handlers = handlerSetBytes(groups);

@@ -60,12 +60,6 @@ CommandSpec levelInput(const std::string& binding) { return make(92, {text(bindi
 CommandSpec layerSort(const std::string& layer, int32_t order) { return make(133, {text(layer), num(order)}); }
 CommandSpec setLevel(int32_t op, std::vector<std::string> values) { return make(131, {num(op), list(std::move(values))}); }
 CommandSpec setCamera(int32_t op, std::vector<std::string> values) { return make(11, {num(op), list(std::move(values))}); }
-CommandSpec process(int32_t type, const std::string& argument, const std::string& name) {
-    return make(47, {num(type), text(argument), text(name)});
-}
-CommandSpec setProcess(const std::string& name, int32_t op, const std::string& value = "") {
-    return make(27, {text(name), num(op), text(value)});
-}
 
 imagew::Bytes squares(int count) {
     return imagew::packEntry(imagew::Rgba(16 * count, 16), imagew::frameTable(count, imagew::gridFrames(16 * count, 16, 16, 16)));
@@ -152,11 +146,6 @@ protected:
         gInput->update();
         harness->frame(0.02f);
     }
-    std::string takeLog() {
-        std::string log = scriptLog();
-        std::remove("Log.txt");
-        return log;
-    }
     // Uses of waves 0 and 1 (through handler sets that can play their
     // sounds) and of images 0, 2 and 4: two waves and three images pending.
     void usePending() {
@@ -182,12 +171,12 @@ protected:
 TEST_F(LoadingCommands, LoadingDataLoadsWavesThenImagesOnePerFrameThenIsDone) {
     usePending();
     run({getLoadingData("v1"), logValue("v1"), logText(":"), loadingData("progress", "done")});
-    EXPECT_EQ(takeLog(), "5:");
+    EXPECT_EQ(takeScriptLog(), "5:");
     EXPECT_EQ(gGame->updateList.count, 1);
     std::vector<std::string> perFrame;
     for (int i = 0; i < 9; ++i) {
         frame();
-        perFrame.push_back(takeLog());
+        perFrame.push_back(takeScriptLog());
         if (i == 1) {
             // Both waves are read and decoded before any picture.
             EXPECT_TRUE(gData->waves.at(0)->loaded && gData->waves.at(0)->decoded);
@@ -207,7 +196,7 @@ TEST_F(LoadingCommands, LoadingDataWithNothingPendingIsDoneInTheThirdUpdate) {
     std::string log;
     for (int i = 0; i < 3; ++i) {
         frame();
-        log += std::to_string(i + 1) + ":" + takeLog();
+        log += std::to_string(i + 1) + ":" + takeScriptLog();
     }
     EXPECT_EQ(log, "1:2:3:done;");
 }
@@ -218,10 +207,10 @@ TEST_F(LoadingCommands, LoadingDataGoesOnAfterTheScriptThatStartedItIsGone) {
     starter->setHandlerSet(readHandlerSet({{"progress", 0, {logText("progress;")}}}));
     run(starter, {loadingData("progress", "done")});
     frame();
-    EXPECT_EQ(takeLog(), "progress;");
+    EXPECT_EQ(takeScriptLog(), "progress;");
     delete starter;
     for (int i = 0; i < 8; ++i) frame();
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     EXPECT_EQ(gGame->updateList.count, 0);
     EXPECT_TRUE(gData->images.at(4)->pixelsLoaded);
 }
@@ -232,7 +221,7 @@ TEST_F(LoadingCommands, GetLoadingDataCountsWhatALoadedLevelUses) {
     run({addVar("%n", ""), getLoadingData("%n"), logValue("%n"), logText(";"), loadingData("none", "done")});
     for (int i = 0; i < 6; ++i) frame();
     run({getLoadingData("%n"), logValue("%n")});
-    EXPECT_EQ(takeLog(), "3;done;0");
+    EXPECT_EQ(takeScriptLog(), "3;done;0");
 }
 
 // ---- PlaySound, PlayMusic ----
@@ -245,7 +234,7 @@ TEST_F(LoadingCommands, PlaySoundGivesIdsOnlyThroughAHandleVariable) {
          playSound(9, false, "%h"), logValue("%h"), logText(","),
          playSound(0, false, "%h"), logValue("%h")});
     // A register cannot hold a handle and an index without a record plays nothing.
-    EXPECT_EQ(takeLog(), "1,2,keep,2,3");
+    EXPECT_EQ(takeScriptLog(), "1,2,keep,2,3");
     EXPECT_EQ(gAudio->sounds.count, 5);
     EXPECT_EQ(gAudio->sounds.first->value->id, 0);
     ASSERT_NE(gAudio->findSound(2), nullptr);
@@ -285,7 +274,7 @@ TEST_F(LoadingCommands, InputFiresOncePerPressHoweverLongTheKeyIsHeld) {
     auto step = [&](bool spaceDown) {
         inputDevices.setKey(platform::kKeySpace, spaceDown);
         frame();
-        log += takeLog() + "|";
+        log += takeScriptLog() + "|";
     };
     for (bool down : {true, true, true, true, false, false, true, false}) step(down);
     EXPECT_EQ(log, "fire;||||||fire;||");
@@ -298,7 +287,7 @@ TEST_F(LoadingCommands, AnyKeyDownFiresOnceThenEndsAndTwoShareOneLatch) {
     auto step = [&](uint8_t key, bool down) {
         inputDevices.setKey(key, down);
         frame();
-        log += takeLog() + "|";
+        log += takeScriptLog() + "|";
     };
     step(platform::kKeyEscape, true);  // Escape alone is no key for it
     step(platform::kKeyEscape, false);
@@ -345,10 +334,10 @@ TEST_F(LoadingCommands, LevelInputFiresOnlyForClicksNobodyElseClaimed) {
         inputDevices.setMouseButton(0, true);
         frame();
         inputDevices.setMouseButton(0, false);
-        EXPECT_EQ(takeLog(), c.log);
+        EXPECT_EQ(takeScriptLog(), c.log);
         EXPECT_EQ(gHoverObject != nullptr || gHoverGuiItem.get() != nullptr, c.claimLeft);
         frame();  // the release fires nothing
-        EXPECT_EQ(takeLog(), "");
+        EXPECT_EQ(takeScriptLog(), "");
     }
     gLevel->gui->hovered = nullptr;
 }

@@ -31,6 +31,8 @@
 
 namespace {
 
+using cmd::logGroup;
+
 constexpr float kFrame = 1.0f / 64.0f;
 
 CommandSpec patrol(const std::string& blocked, bool atPrecipice, bool atBareCell, bool whenRiding) {
@@ -45,13 +47,7 @@ CommandSpec flyTo(int32_t mode, std::vector<std::string> target, bool face, cons
 CommandSpec flyInArea(const std::string& area, int32_t axes, bool bounce, bool face) {
     return cmd::make(38, {cmd::text("t"), cmd::text(area), cmd::num(axes), cmd::flag(bounce), cmd::flag(face)});
 }
-GroupSpec logGroup(const std::string& name, const std::string& text) { return {name, 0, {cmd::logText(text)}}; }
 // The script log since the last call.
-std::string takeLog() {
-    std::string text = scriptLog();
-    std::remove("Log.txt");
-    return text;
-}
 GroupSpec startPatrol(const std::string& name, CommandSpec command) {
     return {name, 0, {cmd::addVar("%state", "x"), std::move(command)}};
 }
@@ -128,7 +124,7 @@ protected:
         walker_->decelX = 0;
         walker_->maxSpeedX = 200;  // 3.125 units a frame
         walker_->onGround = true;
-        takeLog();
+        takeScriptLog();
     }
     void TearDown() override {
         loaded.reset();
@@ -202,7 +198,7 @@ TEST_F(MovementTest, PatrolWalksAndTurnsAtGapsAndBareCells) {
         EXPECT_EQ(walker_->speedX, 200.0f);
     }
     // The first turn never waits: no check fired any event.
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
 }
 
 TEST_F(MovementTest, PatrolWithoutTurnFlagsWalksOffTheEdgeAndReportsThePrecipiceOnce) {
@@ -210,7 +206,7 @@ TEST_F(MovementTest, PatrolWithoutTurnFlagsWalksOffTheEdgeAndReportsThePrecipice
     walker_->onGround = false;  // in the air when it starts: no report then
     walker_->fireEvent("goPatrolRiding");
     frames(1);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     // Airborne "n": steps its current speed (none yet) and falls, no probes.
     EXPECT_FLOAT_EQ(walker_->x, 0.0f);
     EXPECT_GT(walker_->y, -10.0f);
@@ -218,7 +214,7 @@ TEST_F(MovementTest, PatrolWithoutTurnFlagsWalksOffTheEdgeAndReportsThePrecipice
     frames(1);
     walker_->onGround = false;
     frames(3);
-    EXPECT_EQ(takeLog(), "precipice;");
+    EXPECT_EQ(takeScriptLog(), "precipice;");
     // Riding an object with turnWhenRiding turns it.
     walker_->onGround = true;
     walker_->onObject = true;
@@ -231,12 +227,12 @@ TEST_F(MovementTest, PatrolBlockedEventFiresEveryBlockedFrameInsteadOfTurning) {
     walker_->fireEvent("goBump");
     walker_->blockedLeft = true;
     frames(3);
-    EXPECT_EQ(takeLog(), "bump;bump;bump;");
+    EXPECT_EQ(takeScriptLog(), "bump;bump;bump;");
     EXPECT_EQ(walker_->dirX, -1);
     EXPECT_FLOAT_EQ(walker_->x, -3 * 3.125f);  // keeps walking into the wall
     walker_->blockedLeft = false;
     frames(1);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     // Without a blocked event a wall flag turns it.
     walker_->fireEvent("goPatrol");
     walker_->blockedLeft = true;
@@ -252,27 +248,27 @@ TEST_F(MovementTest, ShortWalkChecksBothWaysAndWaitsASecondAtATime) {
     walker_->blockedRight = true;
     frames(1);  // the first turn: no check
     EXPECT_EQ(walker_->dirX, -1);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     walker_->blockedRight = false;
     walker_->blockedLeft = true;
     walker_->placeX(-112);
     frames(1);  // 3.125 walked since the turn: both ways blocked
-    EXPECT_EQ(takeLog(), "cant;");
+    EXPECT_EQ(takeScriptLog(), "cant;");
     EXPECT_EQ(state(), "w");
     EXPECT_EQ(walker_->dirX, -1);
     walker_->blockedLeft = false;
     walker_->placeX(-112);
     frames(63);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     EXPECT_FLOAT_EQ(walker_->x, -112.0f);  // no walking while waiting
     frames(1);  // one second later
-    EXPECT_EQ(takeLog(), "cant;");
+    EXPECT_EQ(takeScriptLog(), "cant;");
     // The left wall goes: free to walk on.
     LayerCollision* grid = loaded->level->collisionLayer;
     delete grid->cells[10];
     grid->cells[10] = nullptr;
     frames(64);
-    EXPECT_EQ(takeLog(), "move;");
+    EXPECT_EQ(takeScriptLog(), "move;");
     EXPECT_EQ(state(), "n");
 }
 
@@ -284,9 +280,9 @@ TEST_F(MovementTest, ScriptedPauseAndFrozenStates) {
     EXPECT_EQ(state(), "w250");
     EXPECT_FLOAT_EQ(walker_->x, 0.0f);
     frames(15);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     frames(1);  // 0.25 s: checks and walks on
-    EXPECT_EQ(takeLog(), "move;");
+    EXPECT_EQ(takeScriptLog(), "move;");
     EXPECT_EQ(state(), "n250");
     frames(2);
     EXPECT_FLOAT_EQ(walker_->x, 2 * 3.125f);
@@ -336,16 +332,16 @@ TEST_F(MovementTest, FlyGlidesOnADyingVelocityCappedOnlyRightAndDown) {
         EXPECT_TRUE(walker_->hasMovementAction);
         frames(c.frames - 1);
         EXPECT_TRUE(walker_->hasMovementAction);
-        EXPECT_EQ(takeLog(), "");
+        EXPECT_EQ(takeScriptLog(), "");
         frames(1);
         EXPECT_FALSE(walker_->hasMovementAction);
-        EXPECT_EQ(takeLog(), "landed;");
+        EXPECT_EQ(takeScriptLog(), "landed;");
         EXPECT_FLOAT_EQ(walker_->x, c.x);
         EXPECT_FLOAT_EQ(walker_->y, c.y);
         // Ended: held, unstepped.
         EXPECT_NE(walker_->movementAction, nullptr);
         frames(3);
-        EXPECT_EQ(takeLog(), "");
+        EXPECT_EQ(takeScriptLog(), "");
     }
 }
 
@@ -356,24 +352,24 @@ TEST_F(MovementTest, EndEventsSeeTheFlagClearedAndANewMovementStays) {
     walker_->fireEvent("goFly");  // speeds 0: ends at once
     frames(1);
     EXPECT_FALSE(flagInHandler);
-    EXPECT_EQ(takeLog(), "landed;");
+    EXPECT_EQ(takeScriptLog(), "landed;");
 
     // The end handler starts a new flight: the ended one is freed after the
     // step, the new one keeps its flag and flies.
     walker_->fireEvent("goFlyRelaunch");
     WeakRef<Action> first(walker_->movementAction);
     frames(1);
-    EXPECT_EQ(takeLog(), "relaunch;");
+    EXPECT_EQ(takeScriptLog(), "relaunch;");
     EXPECT_FALSE(first.get());
     EXPECT_TRUE(walker_->hasMovementAction);
     frames(1);
-    EXPECT_EQ(takeLog(), "landed;");
+    EXPECT_EQ(takeScriptLog(), "landed;");
 
     // A patrol whose blocked handler replaces it mid-update stops there.
     walker_->fireEvent("goBumpFly");
     walker_->blockedLeft = true;
     frames(1);
-    EXPECT_EQ(takeLog(), "bump;");
+    EXPECT_EQ(takeScriptLog(), "bump;");
     EXPECT_NE(dynamic_cast<ActionFly*>(walker_->movementAction), nullptr);
 }
 
@@ -430,7 +426,7 @@ TEST_F(MovementTest, FlyToArrivesAndSnapsOnTheAxesItFlies) {
             EXPECT_TRUE(walker_->hasMovementAction);
             frames(1);
             EXPECT_FALSE(walker_->hasMovementAction);
-            EXPECT_EQ(takeLog(), "arrived;");
+            EXPECT_EQ(takeScriptLog(), "arrived;");
         }
         EXPECT_FLOAT_EQ(walker_->x, c.x);
         EXPECT_FLOAT_EQ(walker_->y, c.y);
@@ -452,7 +448,7 @@ TEST_F(MovementTest, FlyToFollowsAMovingTargetAndStopsWhenItIsDeleted) {
     frames(3);
     EXPECT_FLOAT_EQ(walker_->x, 10);
     EXPECT_FALSE(walker_->hasMovementAction);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
 }
 
 TEST_F(MovementTest, FlyToAPointFacesItEachFrame) {
@@ -464,7 +460,7 @@ TEST_F(MovementTest, FlyToAPointFacesItEachFrame) {
     EXPECT_FLOAT_EQ(walker_->y, -10);  // x only: vy is 0
     EXPECT_EQ(walker_->facing, -1);
     frames(9);
-    EXPECT_EQ(takeLog(), "arrived;");
+    EXPECT_EQ(takeScriptLog(), "arrived;");
     EXPECT_FLOAT_EQ(walker_->x, -100);
 }
 
@@ -547,7 +543,7 @@ TEST_F(MovementTest, TheLevelFrameStepsTheMovementOnlyWithUpdateBehaviour) {
         deleteRetired();
     }
     EXPECT_FLOAT_EQ(walker_->x, 100);
-    EXPECT_EQ(takeLog(), "arrived;");
+    EXPECT_EQ(takeScriptLog(), "arrived;");
     EXPECT_FALSE(walker_->hasMovementAction);
 }
 

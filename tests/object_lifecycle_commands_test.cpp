@@ -72,16 +72,6 @@ std::vector<CommandSpec> logPosition(const std::string& tag) {
             cmd::logValue("v6"), cmd::logText(";")};
 }
 
-PlacedObjectSpec placed(int32_t type, int32_t id, int32_t x, int32_t y, std::vector<GroupSpec> overrides = {}) {
-    PlacedObjectSpec p;
-    p.type = type;
-    p.id = id;
-    p.x = x;
-    p.y = y;
-    p.overrides = std::move(overrides);
-    return p;
-}
-
 class ObjectLifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override {

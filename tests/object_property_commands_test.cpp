@@ -35,6 +35,8 @@
 
 namespace {
 
+using cmd::process;
+
 CommandSpec set(const std::string& object, int32_t property, std::vector<std::string> values) {
     return cmd::make(115, {cmd::text(object), cmd::num(property), cmd::list(std::move(values))});
 }
@@ -53,18 +55,6 @@ CommandSpec getDistance(const std::string& a, const std::string& b, const std::s
 CommandSpec getSetPoint(const std::string& object, int32_t index, int32_t mode, const std::string& x,
                         const std::string& y) {
     return cmd::make(130, {cmd::text(object), cmd::num(index), cmd::num(mode), cmd::text(x), cmd::text(y)});
-}
-CommandSpec process(int32_t type, const std::string& argument, const std::string& name) {
-    return cmd::make(47, {cmd::num(type), cmd::text(argument), cmd::text(name)});
-}
-
-PlacedObjectSpec placed(int32_t type, int32_t id, int32_t x, int32_t y) {
-    PlacedObjectSpec p;
-    p.type = type;
-    p.id = id;
-    p.x = x;
-    p.y = y;
-    return p;
 }
 
 imagew::ObjectViewBase viewNamed(const std::string& name) {

@@ -78,15 +78,6 @@ std::vector<CommandSpec> heroControls(const Tuning& t) {
 }
 constexpr int kJoinedControls = 8;
 
-PlacedObjectSpec placed(int32_t type, int32_t id, int32_t x, int32_t y) {
-    PlacedObjectSpec p;
-    p.type = type;
-    p.id = id;
-    p.x = x;
-    p.y = y;
-    return p;
-}
-
 // The ladder (id 1), the creeper bar (id 2).
 const PlacedObjectSpec kLadder = placed(1, 1, 16, 32);
 const PlacedObjectSpec kBar = placed(2, 2, 0, 20);

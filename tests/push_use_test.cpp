@@ -29,6 +29,8 @@
 
 namespace {
 
+using cmd::logGroup;
+
 constexpr float kFrame = 1.0f / 64.0f;
 
 // Groups of the level.
@@ -42,13 +44,7 @@ OperandSpec real(float v) {
     o.real = v;
     return o;
 }
-GroupSpec logGroup(const std::string& name, const std::string& text) { return {name, 0, {cmd::logText(text)}}; }
 GroupSpec named(const std::string& name) { return {"onInit", 0, {cmd::addVar("%name", name)}}; }
-std::string takeLog() {
-    std::string text = scriptLog();
-    std::remove("Log.txt");
-    return text;
-}
 
 // A 16 x 4 grid of 32-unit cells (x -256 to 256, y -64 to 64): walls in row
 // 1 (y -32 to 0) at columns 0 and 15 (x 224 to 256); the floor in row 2 with
@@ -155,7 +151,7 @@ protected:
         ASSERT_EQ(p->updateList.count, 3);
         control = dynamic_cast<ActionControlPush*>(p->updateList.first->value);
         ASSERT_NE(control, nullptr);
-        takeLog();
+        takeScriptLog();
     }
     void TearDown() override {
         loaded.reset();
@@ -243,13 +239,13 @@ TEST_F(PushUseTest, GrabNeedsGroundFacingTheSameLevelAndFiveUnitsReach) {
         EXPECT_EQ(consumed, c.grabs);
         if (!c.grabs) {
             EXPECT_EQ(p->specialMode, 0);
-            EXPECT_EQ(takeLog(), "");
+            EXPECT_EQ(takeScriptLog(), "");
             continue;
         }
         EXPECT_EQ(p->specialMode, 3);
         EXPECT_FLOAT_EQ(p->boxRight, crate_->boxLeft);  // moved flush
         // Run on the pusher with the crate as other.
-        EXPECT_EQ(takeLog(), "pushBegin:pushercrate;");
+        EXPECT_EQ(takeScriptLog(), "pushBegin:pushercrate;");
     }
 }
 
@@ -257,7 +253,7 @@ TEST_F(PushUseTest, PushAcceleratesToTheCappedSpeedAndStopsWhenTheInputStops) {
     put(crate_, 0);
     put(p, -26);
     tap(platform::kKeySpace);
-    takeLog();
+    takeScriptLog();
     // 900 units/s^2 at 1/64 s: 14.0625, 28.125, 42.1875 (one step past the
     // cap of 32), then 32: steps of 0.2197265625, 0.439453125, 0.6591796875,
     // then 0.5.
@@ -267,14 +263,14 @@ TEST_F(PushUseTest, PushAcceleratesToTheCappedSpeedAndStopsWhenTheInputStops) {
     EXPECT_EQ(p->x, -26 + moved);
     EXPECT_EQ(control->push.speed, 32.0f);
     EXPECT_EQ(control->push.side, 1);
-    EXPECT_EQ(takeLog(), "movingBegin;");
+    EXPECT_EQ(takeScriptLog(), "movingBegin;");
     frame();  // no input: standing still ends the moving state
-    EXPECT_EQ(takeLog(), "movingEnd;");
+    EXPECT_EQ(takeScriptLog(), "movingEnd;");
     EXPECT_EQ(control->push.speed, 0.0f);
     EXPECT_EQ(crate_->x, moved);
     // Grab again: the push ends and the press is used up.
     EXPECT_TRUE(tap(platform::kKeySpace));
-    EXPECT_EQ(takeLog(), "pushEnd;");
+    EXPECT_EQ(takeScriptLog(), "pushEnd;");
     EXPECT_EQ(p->specialMode, 0);
     EXPECT_EQ(p->dirX, -1);  // the facing its view shows
 }
@@ -300,7 +296,7 @@ TEST_F(PushUseTest, PushModeSetWithoutAGrabDrivesNothing) {
     EXPECT_EQ(p->x, -26.0f);
     EXPECT_EQ(crate_->x, 0.0f);
     EXPECT_EQ(p->specialMode, 3);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
 }
 
 TEST_F(PushUseTest, PushIntoAWallStopsFlushAndDoesNotAccelerateWhileBlocked) {
@@ -327,19 +323,19 @@ TEST_F(PushUseTest, PullingOverAGapHoldsThePusherAtTheEdgeEveryStep) {
     put(p, -50);  // centre 14 units right of the gap's edge at -64
     put(crate_, -24);
     tap(platform::kKeySpace);
-    takeLog();
+    takeScriptLog();
     // 1.318359375 in three steps, then 0.5 a step: the 29th step takes the
     // centre to -64.318359375, over the gap, and it is put back on -64.
     hold(platform::kKeyLeft, 28);
     EXPECT_EQ(p->x, -63.818359375f);
-    EXPECT_EQ(takeLog(), "movingBegin;");
+    EXPECT_EQ(takeScriptLog(), "movingBegin;");
     hold(platform::kKeyLeft, 1);
     EXPECT_EQ(p->x, -64.0f);
-    EXPECT_EQ(takeLog(), "precipice:pushercrate;");  // from the crate's set, run on the pusher
+    EXPECT_EQ(takeScriptLog(), "precipice:pushercrate;");  // from the crate's set, run on the pusher
     hold(platform::kKeyLeft, 2);
     EXPECT_EQ(p->x, -64.0f);
     EXPECT_EQ(crate_->x, -38.0f);
-    EXPECT_EQ(takeLog(), "precipice:pushercrate;precipice:pushercrate;");
+    EXPECT_EQ(takeScriptLog(), "precipice:pushercrate;precipice:pushercrate;");
     EXPECT_EQ(p->specialMode, 3);
 }
 
@@ -347,22 +343,22 @@ TEST_F(PushUseTest, ACrateLosingBothFloorEdgesIsAlignedAndLetGo) {
     put(crate_, -150);  // left edge -166: 38 units from the gap at -128
     put(p, -176);
     tap(platform::kKeySpace);
-    takeLog();
+    takeScriptLog();
     devices.setKey(platform::kKeyRight, true);
     // 1.318359375 + 74 x 0.5 takes the left edge past -128 in the 77th step.
     frames(76);
     EXPECT_EQ(p->specialMode, 3);
-    EXPECT_EQ(takeLog(), "movingBegin;");
+    EXPECT_EQ(takeScriptLog(), "movingBegin;");
     frame();
     EXPECT_EQ(p->specialMode, 0);
     EXPECT_EQ(crate_->boxLeft, -128.0f);  // aligned to the gap column's edge
     EXPECT_EQ(p->boxRight, -128.0f);
     // The step still marks the crate moving; the next frame ends that.
-    EXPECT_EQ(takeLog(), "movingEnd;pushDown;movingBegin;");
+    EXPECT_EQ(takeScriptLog(), "movingEnd;pushDown;movingBegin;");
     EXPECT_FALSE(binding("grab")->notConsumed());
     frame();
     devices.setKey(platform::kKeyRight, false);
-    EXPECT_EQ(takeLog(), "movingEnd;");
+    EXPECT_EQ(takeScriptLog(), "movingEnd;");
     EXPECT_EQ(crate_->boxLeft, -128.0f);
 }
 
@@ -373,20 +369,20 @@ TEST_F(PushUseTest, AChainedCrateThatHitsTheWallStopsTheWholeRow) {
     put(chained, 206);  // 190 .. 222, touching
     put(p, 148);
     tap(platform::kKeySpace);
-    takeLog();
+    takeScriptLog();
     hold(platform::kKeyRight, 4);
     EXPECT_EQ(chained->boxLeft, crate_->boxRight);
-    EXPECT_EQ(takeLog(), "pushing;movingBegin;pushing;pushing;pushing;");
+    EXPECT_EQ(takeScriptLog(), "pushing;movingBegin;pushing;pushing;pushing;");
     hold(platform::kKeyRight, 2);
     EXPECT_EQ(chained->boxRight, 224.0f);
     EXPECT_EQ(crate_->boxRight, 192.0f);
     EXPECT_EQ(p->boxRight, 160.0f);
-    EXPECT_EQ(takeLog(), "pushing;squash;pushing;squash;");
+    EXPECT_EQ(takeScriptLog(), "pushing;squash;pushing;squash;");
     // Objects of no collision type are not dragged.
     chained->collisionType = 0;
     hold(platform::kKeyRight, 2);
     EXPECT_EQ(chained->boxRight, 224.0f);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
 }
 
 TEST_F(PushUseTest, AStopperHoldsThePushedCrate) {
@@ -412,15 +408,15 @@ TEST_F(PushUseTest, GrabPressesAreUsedOnceBetweenPushAndUse) {
     tap(platform::kKeySpace);
     EXPECT_EQ(p->specialMode, 0);
     // Neither press reached the lever.
-    EXPECT_EQ(takeLog(), "pushBegin:pushercrate;pushEnd;");
+    EXPECT_EQ(takeScriptLog(), "pushBegin:pushercrate;pushEnd;");
     // Now facing away from the crate (its view shows left): the lever gets
     // it, its handler run on the pusher with the lever as other.
     EXPECT_TRUE(tap(platform::kKeySpace));
-    EXPECT_EQ(takeLog(), "pull:pusherlever;");
+    EXPECT_EQ(takeScriptLog(), "pull:pusherlever;");
     // An inactive lever is not there to use.
     lever->active = false;
     tap(platform::kKeySpace);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
 }
 
 TEST_F(PushUseTest, ThePushedCrateDeletedMidPushLetsThePusherGo) {
@@ -447,16 +443,16 @@ TEST_F(PushUseTest, ItemsArePickedUpOnlyWhenTheirHandlerSaysGot) {
     put(key, 4);
     resolveVar("%give", key, key)->setValue("not yet");
     EXPECT_FALSE(tap(platform::kKeyLeftShift));
-    EXPECT_EQ(takeLog(), "getItem;");
+    EXPECT_EQ(takeScriptLog(), "getItem;");
     EXPECT_EQ(inventory->children.count, 0);
     // Only standing on the ground.
     resolveVar("%give", key, key)->setValue("Got");
     p->onGround = false;
     tap(platform::kKeyLeftShift);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     p->onGround = true;
     EXPECT_TRUE(tap(platform::kKeyLeftShift));
-    EXPECT_EQ(takeLog(), "getItem;");
+    EXPECT_EQ(takeScriptLog(), "getItem;");
     ASSERT_EQ(inventory->children.count, 1);
     EXPECT_STREQ(inventory->children.first->value->name, "item");
     EXPECT_STREQ(inventory->children.first->value->value, "5");
@@ -476,14 +472,14 @@ TEST_F(PushUseTest, AMatchingItemIsUsedOnlyWhenTheTargetSaysUsedAndOnlyTheFirst)
     // The door refuses: the item and the press stay, nothing is picked up.
     resolveVar("%answer", door, door)->setValue("no");
     EXPECT_FALSE(tap(platform::kKeyLeftShift));
-    EXPECT_EQ(takeLog(), "use;");
+    EXPECT_EQ(takeScriptLog(), "use;");
     EXPECT_EQ(inventory->children.count, 3);
     EXPECT_EQ(p->speedX, 0.0f);
     // It accepts: the first matching entry is used and removed, the item
     // hears of it with the user as other.
     resolveVar("%answer", door, door)->setValue("Used");
     EXPECT_TRUE(tap(platform::kKeyLeftShift));
-    EXPECT_EQ(takeLog(), "use;useItem:pusher;");
+    EXPECT_EQ(takeScriptLog(), "use;useItem:pusher;");
     ASSERT_EQ(inventory->children.count, 2);
     EXPECT_STREQ(inventory->children.first->value->value, "7");
     EXPECT_STREQ(inventory->children.last->value->value, "5");

@@ -33,12 +33,6 @@ CommandSpec setMoveRoad(int32_t mode, std::vector<std::string> values) {
 }
 GroupSpec group(const std::string& name, std::vector<CommandSpec> commands) { return {name, 0, std::move(commands)}; }
 
-std::string takeLog() {
-    std::string text = scriptLog();
-    std::remove("Log.txt");
-    return text;
-}
-
 // a (0, 0) - +b (100, 0) - c (200, 0) - +d (200, 100); an island at
 // (500, 500) no route reaches; e at (0, 100), not a node. Nodes: a, c, +d,
 // island. Catch rectangles of 8 units each way.
@@ -99,7 +93,7 @@ protected:
         walker_ = static_cast<Object*>(loaded->level->findObject(0));
         ASSERT_NE(walker_, nullptr);
         walker_->maxSpeedX = 768;  // 12 units a frame
-        takeLog();
+        takeScriptLog();
     }
     void SetUp() override { load(graph()); }
     void TearDown() override {
@@ -137,15 +131,15 @@ TEST_F(RoadFollowingTest, WalksHopByHopWithoutSnappingAndReportsPlusWaypoints) {
     EXPECT_STREQ(nextName(), "+b");
     frames(8);
     EXPECT_FLOAT_EQ(walker_->x, 101);  // 4 short of +b's aim at 105
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     frames(1);  // past it by 8, and on from there
     EXPECT_FLOAT_EQ(walker_->x, 113);
-    EXPECT_EQ(takeLog(), "road +b;");
+    EXPECT_EQ(takeScriptLog(), "road +b;");
     EXPECT_STREQ(nextName(), "c");
     frames(8);
     EXPECT_FLOAT_EQ(walker_->x, 209);
     EXPECT_FLOAT_EQ(walker_->y, -10);
-    EXPECT_EQ(takeLog(), "done;");
+    EXPECT_EQ(takeScriptLog(), "done;");
     EXPECT_FALSE(follower()->moving);
     EXPECT_TRUE(walker_->hasMovementAction);  // still the active movement
     frames(5);
@@ -154,9 +148,9 @@ TEST_F(RoadFollowingTest, WalksHopByHopWithoutSnappingAndReportsPlusWaypoints) {
     // Down to +d: both axes arrive together; its "onRoad" comes before the end.
     walker_->fireEvent("toD");
     frames(8);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     frames(1);
-    EXPECT_EQ(takeLog(), "road +d;done;");
+    EXPECT_EQ(takeScriptLog(), "road +d;done;");
     EXPECT_NEAR(walker_->x, 209 - 9 * 12 * 4.0f / 100, 1e-3f);
     EXPECT_FLOAT_EQ(walker_->y, 98);
 }
@@ -165,11 +159,11 @@ TEST_F(RoadFollowingTest, DestinationAtTheCurrentWaypointEndsAtOnce) {
     walker_->fireEvent("go");
     walker_->fireEvent("placeA");
     walker_->fireEvent("toA");
-    EXPECT_EQ(takeLog(), "done;");
+    EXPECT_EQ(takeScriptLog(), "done;");
     EXPECT_FALSE(follower()->moving);
     frames(3);
     EXPECT_EQ(walker_->x, 5.0f);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
 }
 
 TEST_F(RoadFollowingTest, ChangingTheDestinationUnderWay) {
@@ -183,17 +177,17 @@ TEST_F(RoadFollowingTest, ChangingTheDestinationUnderWay) {
     EXPECT_STREQ(follower()->destination->name, "+d");
     frames(6);
     EXPECT_FLOAT_EQ(walker_->x, 108);
-    EXPECT_EQ(takeLog(), "road +b;");
+    EXPECT_EQ(takeScriptLog(), "road +b;");
     EXPECT_STREQ(nextName(), "c");
     // Toward a the next hop from +b is a, not c: back to +b first.
     walker_->fireEvent("toA");
     EXPECT_STREQ(nextName(), "+b");
     frames(1);
     EXPECT_FLOAT_EQ(walker_->x, 100 - 4);  // past +b on the way back
-    EXPECT_EQ(takeLog(), "road +b;");
+    EXPECT_EQ(takeScriptLog(), "road +b;");
     EXPECT_STREQ(nextName(), "a");
     frames(8);
-    EXPECT_EQ(takeLog(), "done;");
+    EXPECT_EQ(takeScriptLog(), "done;");
     EXPECT_FLOAT_EQ(walker_->x, 0);
 }
 
@@ -234,7 +228,7 @@ TEST_F(RoadFollowingTest, RoutesThatCannotBeWalked) {
     walker_->fireEvent("toE");
     EXPECT_STREQ(nextName(), "e");
     frames(9);
-    EXPECT_EQ(takeLog(), "done;");
+    EXPECT_EQ(takeScriptLog(), "done;");
     EXPECT_FLOAT_EQ(walker_->y, 108);
     walker_->fireEvent("goNoOffset");
     walker_->fireEvent("toC");
@@ -248,7 +242,7 @@ TEST_F(RoadFollowingTest, RoutesThatCannotBeWalked) {
     frames(20);
     EXPECT_EQ(walker_->x, 0.0f);
     EXPECT_TRUE(follower()->moving);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
 }
 
 TEST_F(RoadFollowingTest, PlacedWhileUnderWayItStops) {
@@ -261,7 +255,7 @@ TEST_F(RoadFollowingTest, PlacedWhileUnderWayItStops) {
     frames(3);
     EXPECT_FALSE(follower()->moving);
     EXPECT_EQ(walker_->x, 200.0f);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
     walker_->fireEvent("toA");
     EXPECT_STREQ(nextName(), "+b");
 }
@@ -271,12 +265,12 @@ TEST_F(RoadFollowingTest, EndEventReplacedAndFollowerReplacedFromItsOwnEvents) {
     walker_->fireEvent("placeA");
     walker_->fireEvent("newEnd");
     walker_->fireEvent("toA");
-    EXPECT_EQ(takeLog(), "other;");
+    EXPECT_EQ(takeScriptLog(), "other;");
     // A new MoveRoad has the record's end event again.
     walker_->fireEvent("goNoOffset");
     walker_->fireEvent("placeA");
     walker_->fireEvent("toA");
-    EXPECT_EQ(takeLog(), "done;");
+    EXPECT_EQ(takeScriptLog(), "done;");
 
     // The end handler makes a new follower, both from SetMoveRoad and from
     // an arrival: the old one is freed after the step, untouched.
@@ -284,7 +278,7 @@ TEST_F(RoadFollowingTest, EndEventReplacedAndFollowerReplacedFromItsOwnEvents) {
     WeakRef<Action> first(walker_->movementAction);
     walker_->fireEvent("placeA");
     walker_->fireEvent("toA");
-    EXPECT_EQ(takeLog(), "swap;");
+    EXPECT_EQ(takeScriptLog(), "swap;");
     EXPECT_FALSE(first.get());
     deleteRetired();
     ASSERT_NE(follower(), nullptr);
@@ -292,7 +286,7 @@ TEST_F(RoadFollowingTest, EndEventReplacedAndFollowerReplacedFromItsOwnEvents) {
     walker_->fireEvent("placeA");
     walker_->fireEvent("toC");
     frames(17);
-    EXPECT_EQ(takeLog(), "road +b;swap;");
+    EXPECT_EQ(takeScriptLog(), "road +b;swap;");
     ASSERT_NE(follower(), nullptr);
     EXPECT_EQ(follower()->currentPoint, nullptr);  // the new one, never placed
 
@@ -321,7 +315,7 @@ TEST_F(RoadFollowingTest, WithoutARoadGraphNothingHappens) {
     frames(3);
     EXPECT_FALSE(follower()->moving);
     EXPECT_EQ(walker_->x, 0.0f);
-    EXPECT_EQ(takeLog(), "");
+    EXPECT_EQ(takeScriptLog(), "");
 }
 
 }  // namespace

@@ -30,17 +30,10 @@
 
 namespace {
 
-CommandSpec process(int32_t type, const std::string& argument, const std::string& name) {
-    return cmd::make(47, {cmd::num(type), cmd::text(argument), cmd::text(name)});
-}
-CommandSpec setProcess(const std::string& name, int32_t op, const std::string& value = "") {
-    return cmd::make(27, {cmd::text(name), cmd::num(op), cmd::text(value)});
-}
-GroupSpec logGroup(const std::string& name, const std::string& text) { return {name, 0, {cmd::logText(text)}}; }
-std::vector<GroupSpec> traced(const std::string& tag) {
-    return {logGroup("onInit", tag + ".init;"), logGroup("onCreate", tag + ".create;"),
-            logGroup("onEnd", tag + ".end;")};
-}
+using cmd::process;
+using cmd::setProcess;
+using cmd::logGroup;
+using cmd::traced;
 
 // A game whose "onInit" starts the level "Level1.mv" and activates it; its
 // "onCreate" marks the first frame. The level: a background layer (read,

@@ -41,21 +41,11 @@
 
 namespace {
 
-GroupSpec logGroup(const std::string& name, const std::string& text) { return {name, 0, {cmd::logText(text)}}; }
+using cmd::logGroup;
 
 // onInit and onCreate that log "<tag>.init;" and "<tag>.create;".
 std::vector<GroupSpec> traced(const std::string& tag) {
     return {logGroup("onInit", tag + ".init;"), logGroup("onCreate", tag + ".create;")};
-}
-
-PlacedObjectSpec placed(int32_t type, int32_t id, int32_t x, int32_t y, std::vector<GroupSpec> overrides = {}) {
-    PlacedObjectSpec p;
-    p.type = type;
-    p.id = id;
-    p.x = x;
-    p.y = y;
-    p.overrides = std::move(overrides);
-    return p;
 }
 
 // Appends a test command to a group of a handler set (the group is made

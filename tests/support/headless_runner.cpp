@@ -175,6 +175,12 @@ bool waitForFile(const std::string& path, double timeoutSeconds) {
 
 std::string scriptLog() { return readFileText("Log.txt"); }
 
+std::string takeScriptLog() {
+    std::string log = scriptLog();
+    std::remove("Log.txt");
+    return log;
+}
+
 std::vector<std::string> consoleLog(const std::string& userFolder) {
     const char* home = std::getenv("XDG_DATA_HOME");
     std::string text = readFileText(std::string(home ? home : ".") + "/" + userFolder + "/Console.txt");
@@ -399,6 +405,21 @@ CommandSpec logGlobal(const std::string& format, const std::string& argument) {
 
 CommandSpec logText(const std::string& value) { return logGlobal(value, "none"); }
 CommandSpec logValue(const std::string& token) { return logGlobal("%s", token); }
+
+CommandSpec process(int32_t type, const std::string& argument, const std::string& name) {
+    return make(47, {num(type), text(argument), text(name)});
+}
+
+CommandSpec setProcess(const std::string& name, int32_t op, const std::string& value) {
+    return make(27, {text(name), num(op), text(value)});
+}
+
+GroupSpec logGroup(const std::string& name, const std::string& value) { return {name, 0, {logText(value)}}; }
+
+std::vector<GroupSpec> traced(const std::string& tag) {
+    return {logGroup("onInit", tag + ".init;"), logGroup("onCreate", tag + ".create;"),
+            logGroup("onEnd", tag + ".end;")};
+}
 
 CommandSpec logSet(int32_t setting, std::vector<std::string> arguments) {
     return make(78, {num(setting), list(std::move(arguments))});

@@ -99,6 +99,7 @@ bool waitForFile(const std::string& path, double timeoutSeconds = 30.0);
 
 // Texts the run left in the working directory.
 std::string scriptLog();                                  // Log.txt
+std::string takeScriptLog();                              // Log.txt, then deleted
 std::vector<std::string> consoleLog(const std::string& userFolder = "MarvenneTest");  // Console.txt lines
 std::string recordText(const std::string& recordDir, const std::string& name);
 // Lines of a record file.
@@ -200,4 +201,13 @@ CommandSpec logVar(const std::string& variable, bool wholeTree, int32_t x, int32
 
 // Engine.
 CommandSpec setGame(int32_t operation, std::vector<std::string> values);
+
+// Processes.
+CommandSpec process(int32_t type, const std::string& argument, const std::string& name);
+CommandSpec setProcess(const std::string& name, int32_t op, const std::string& value = "");
+
+// A handler group that only logs the text.
+GroupSpec logGroup(const std::string& name, const std::string& text);
+// onInit, onCreate and onEnd that log "<tag>.init;", "<tag>.create;" and "<tag>.end;".
+std::vector<GroupSpec> traced(const std::string& tag);
 }  // namespace cmd

@@ -116,3 +116,13 @@ void completeForLevels(ContentWriter& w) {
     for (const NamedContent& g : w.guis) hasInterface = hasInterface || g.name == "Interface.mv";
     if (!hasInterface) w.guis.push_back({"Interface.mv", plainScreen()});
 }
+
+PlacedObjectSpec placed(int32_t type, int32_t id, int32_t x, int32_t y, std::vector<GroupSpec> overrides) {
+    PlacedObjectSpec p;
+    p.type = type;
+    p.id = id;
+    p.x = x;
+    p.y = y;
+    p.overrides = std::move(overrides);
+    return p;
+}

@@ -38,6 +38,7 @@ struct PlacedObjectSpec {
     std::vector<GroupSpec> overrides;  // merged over the type's handlers
 };
 Bytes placedObjectRecord(const PlacedObjectSpec& object);
+PlacedObjectSpec placed(int32_t type, int32_t id, int32_t x, int32_t y, std::vector<GroupSpec> overrides = {});
 
 // A layer record with its int32 type code first.
 struct LayerSpec {
