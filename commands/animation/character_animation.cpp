@@ -47,9 +47,7 @@ bool movingAgainstFacing(const Object& o) {
 
 ActionRunCode ActionUpdateCharacter::execute(Script* self) {
     Object* o = resolveLevelObject(record->object(), self, self);
-    if (!o) return kRunDone;
-    object = o;
-    o->addToUpdateList(this);
+    if (join(o) == kRunDone) return kRunDone;
     o->initPlatformAnimNames();
     return kRunHandedOver;
 }
@@ -145,9 +143,7 @@ bool ActionUpdateCharacter::update() {
 
 ActionRunCode ActionUpdateCharacterOrtho::execute(Script* self) {
     Object* o = resolveLevelObject(record->object(), self, self);
-    if (!o) return kRunDone;
-    object = o;
-    o->addToUpdateList(this);
+    if (join(o) == kRunDone) return kRunDone;
     o->initEightWayAnimNames();
     o->animIndex = kAnimStand;
     return kRunHandedOver;

@@ -12,13 +12,14 @@
 #pragma once
 #include <cstdint>
 
+#include "commands/behaviour/behaviour_support.h"
 #include "script/commands/action.h"
 #include "script/commands/records/behaviour_records.h"
 #include "services/core/lifetime.h"
 
 class Object;
 
-class ActionUpdateCharacter final : public Action {
+class ActionUpdateCharacter final : public ObjectBehaviour {
 public:
     explicit ActionUpdateCharacter(const ActionDataUpdateCharacter* record) : record(record) {}
     ActionRunCode execute(Script* self) override;
@@ -28,17 +29,15 @@ public:
     static int32_t nextState(int32_t s, const Object& o);
 
     const ActionDataUpdateCharacter* record;  // held by recordHold
-    WeakRef<Object> object;
 };
 
-class ActionUpdateCharacterOrtho final : public Action {
+class ActionUpdateCharacterOrtho final : public ObjectBehaviour {
 public:
     explicit ActionUpdateCharacterOrtho(const ActionDataUpdateCharacterOrtho* record) : record(record) {}
     ActionRunCode execute(Script* self) override;
     bool update() override;
 
     const ActionDataUpdateCharacterOrtho* record;
-    WeakRef<Object> object;
 };
 
 namespace animation {

@@ -60,9 +60,7 @@ void release(Object& a) {
 
 ActionRunCode ActionUpdateCollideObject::execute(Script* self) {
     Object* target = resolveLevelObject(record->object(), self, self);
-    if (!target) return kRunDone;
-    object = target;
-    target->addToUpdateList(this);
+    if (join(target) == kRunDone) return kRunDone;
     return kRunHandedOver;
 }
 

@@ -19,13 +19,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "commands/behaviour/behaviour_support.h"
 #include "script/commands/records/behaviour_records.h"
 #include "services/core/lifetime.h"
 
 class Object;
 class Script;
 
-class ActionUpdateCollideObject final : public Action {
+class ActionUpdateCollideObject final : public ObjectBehaviour {
 public:
     explicit ActionUpdateCollideObject(const ActionDataUpdateCollideObject* record) : record(record) {}
     // Resolves the object with the running script as self and other; none:
@@ -35,7 +36,6 @@ public:
     bool update() override;
 
     const ActionDataUpdateCollideObject* record;  // held by recordHold
-    WeakRef<Object> object;
     WeakRef<Object> platform;  // the object it rides, or none
     // The zones overlapped in this frame and in the last one; an entry of
     // the last frame is cleared when the zone is still overlapped.

@@ -52,9 +52,7 @@ const char* ActionUpdateCollideWorld::eventName(int32_t mode, Contact contact) {
 
 ActionRunCode ActionUpdateCollideWorld::execute(Script* self) {
     Object* target = resolveLevelObject(record->object(), self, self);
-    if (!target) return kRunDone;
-    object = target;
-    target->addToUpdateList(this);
+    if (join(target) == kRunDone) return kRunDone;
     target->worldCollision = true;
     return kRunHandedOver;
 }

@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 
+#include "commands/behaviour/behaviour_support.h"
 #include "script/commands/records/behaviour_records.h"
 #include "services/core/lifetime.h"
 
@@ -19,7 +20,7 @@ class LayerCollision;
 class Object;
 class Script;
 
-class ActionUpdateCollideWorld final : public Action {
+class ActionUpdateCollideWorld final : public ObjectBehaviour {
 public:
     // Event modes: 0 none, 1 one event for every contact, 2 horizontal or
     // vertical, 3 one per side, 4 landings only; any other mode none.
@@ -38,7 +39,6 @@ public:
     static const char* eventName(int32_t mode, Contact contact);
 
     const ActionDataUpdateCollideWorld* record;  // held by recordHold
-    WeakRef<Object> object;
 
     // Probes of the current frame.
     int32_t leftColumn = 0, rightColumn = 0, centreColumn = 0, topRow = 0, bottomRow = 0;

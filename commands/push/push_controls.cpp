@@ -43,9 +43,7 @@ bool statusIs(const char* text) { return std::strcmp(valueRegister(kStatusSlot),
 
 ActionRunCode ActionControlPush::execute(Script* self) {
     Object* o = resolveLevelObject(record->object(), self, self);
-    if (!o) return kRunDone;
-    object = o;
-    o->addToUpdateList(this);
+    if (join(o) == kRunDone) return kRunDone;
     grab = bindingNamed(record->grabBinding());
     left = bindingNamed(record->leftBinding());
     right = bindingNamed(record->rightBinding());
@@ -100,9 +98,7 @@ Action* ActionDataControlPush::makeAction(Script* other) const { return new Acti
 
 ActionRunCode ActionControlUseObject::execute(Script* self) {
     Object* o = resolveLevelObject(record->object(), self, self);
-    if (!o) return kRunDone;
-    object = o;
-    o->addToUpdateList(this);
+    if (join(o) == kRunDone) return kRunDone;
     binding = bindingNamed(record->binding());
     return kRunHandedOver;
 }
@@ -127,9 +123,7 @@ Action* ActionDataControlUseObject::makeAction(Script* other) const { return new
 
 ActionRunCode ActionControlUseItem::execute(Script* self) {
     Object* o = resolveLevelObject(record->object(), self, self);
-    if (!o) return kRunDone;
-    object = o;
-    o->addToUpdateList(this);
+    if (join(o) == kRunDone) return kRunDone;
     binding = bindingNamed(record->binding());
     inventory = resolveVar(record->inventoryVariable(), self, o);
     return kRunHandedOver;

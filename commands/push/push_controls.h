@@ -14,6 +14,7 @@
 #pragma once
 #include <cstdint>
 
+#include "commands/behaviour/behaviour_support.h"
 #include "commands/push/control_push.h"
 #include "script/commands/records/control_records.h"
 #include "services/core/lifetime.h"
@@ -22,39 +23,36 @@ class InputEvent;
 class Object;
 class Var;
 
-class ActionControlPush final : public Action {
+class ActionControlPush final : public ObjectBehaviour {
 public:
     explicit ActionControlPush(const ActionDataControlPush* record) : record(record) {}
     ActionRunCode execute(Script* self) override;
     bool update() override;
 
     const ActionDataControlPush* record;  // held by recordHold
-    WeakRef<Object> object;
     ControlPush push;
     InputEvent* grab = nullptr;  // owned by gInput
     InputEvent* left = nullptr;
     InputEvent* right = nullptr;
 };
 
-class ActionControlUseObject final : public Action {
+class ActionControlUseObject final : public ObjectBehaviour {
 public:
     explicit ActionControlUseObject(const ActionDataControlUseObject* record) : record(record) {}
     ActionRunCode execute(Script* self) override;
     bool update() override;
 
     const ActionDataControlUseObject* record;
-    WeakRef<Object> object;
     InputEvent* binding = nullptr;
 };
 
-class ActionControlUseItem final : public Action {
+class ActionControlUseItem final : public ObjectBehaviour {
 public:
     explicit ActionControlUseItem(const ActionDataControlUseItem* record) : record(record) {}
     ActionRunCode execute(Script* self) override;
     bool update() override;
 
     const ActionDataControlUseItem* record;
-    WeakRef<Object> object;
     // Resolved when the command runs; a variable that did not exist then, or
     // has been removed since, leaves the control idle.
     WeakRef<Var> inventory;
