@@ -4,15 +4,9 @@
 
 #include "script/app/game.h"
 #include "services/core/file_stream.h"
+#include "services/core/text.h"
 #include "services/render/color.h"
 #include "services/render/gui_view.h"
-
-int32_t guiTruncate(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0f) return INT32_MAX;
-    if (v <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
 
 GuiProgress::GuiProgress() : GuiImage(kGuiProgress) {}
 
@@ -54,7 +48,7 @@ void GuiProgress::cloneFrom(const GuiItem& source) {
 
 void GuiProgress::recompute() {
     if (fillMode != 0) return;
-    fullSegments = guiTruncate(value / valuePerSegment);
+    fullSegments = truncToInt(value / valuePerSegment);
     if (fullSegments > segmentCount - 1) fullSegments = segmentCount - 1;
     fullSegmentAlpha = inverted ? emptyAlpha : fullAlpha;
     if (fullSegments < viewCount) {
@@ -131,8 +125,8 @@ void GuiProgress::setValue(float v) {
     recompute();
 }
 
-int32_t GuiProgress::valueInt() const { return guiTruncate(value); }
+int32_t GuiProgress::valueInt() const { return truncToInt(value); }
 
-int32_t GuiProgress::targetInt() const { return guiTruncate(target); }
+int32_t GuiProgress::targetInt() const { return truncToInt(target); }
 
-int32_t GuiProgress::percentInt() const { return guiTruncate(value / maximum * 100.0f); }
+int32_t GuiProgress::percentInt() const { return truncToInt(value / maximum * 100.0f); }

@@ -65,5 +65,3 @@ public:
     float restAlpha = 0;
 };
 
-// A float truncated toward zero into int32 range (NaN gives 0).
-int32_t guiTruncate(float v);

@@ -57,13 +57,6 @@ void appendGrouped(char16_t* dst, int32_t& used, const char16_t* param) {
 
 float ceilOf(float v) { return std::ceil(v); }
 
-int32_t truncated(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0f) return INT32_MAX;
-    if (v <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 // The VarUnicode command's way to a text widget's parameter.
 void setParamHook(GuiItem* item, int32_t index, const char16_t* value) {
     auto* text = dynamic_cast<GuiText*>(item);
@@ -301,7 +294,7 @@ void GuiText::layout() {
                 break;
             }
             if (set) {
-                int32_t value = truncated(offset);
+                int32_t value = truncToInt(offset);
                 if (font && font->snap && value % 2 != 0) value += 1;
                 lineOffsets[line] = value;
             }
@@ -329,7 +322,7 @@ void GuiText::layout() {
 }
 
 int32_t GuiText::textHeight() const {
-    return truncated(static_cast<float>(lineCount) * (font ? font->lineHeight : 0.0f));
+    return truncToInt(static_cast<float>(lineCount) * (font ? font->lineHeight : 0.0f));
 }
 
 // Counter.

@@ -21,7 +21,7 @@ float designHalfWidth() { return gWindow ? gWindow->halfDesignWidth : 512.0f; }
 float designHalfHeight() { return gWindow ? gWindow->halfDesignHeight : 384.0f; }
 
 // Truncation toward zero, saturating where the value has no int32.
-int32_t truncToInt(float v) {
+int32_t truncCoordinate(float v) {
     if (!(v == v)) return 0;
     if (v >= 2147483520.0f) return INT32_MAX;
     if (v <= -2147483648.0f) return INT32_MIN;
@@ -148,10 +148,10 @@ void Camera::setBoundsCells(int32_t firstColumn, int32_t lastColumn, int32_t fir
     lastColumn = fit(lastColumn, grid->columns);
     firstRow = fit(firstRow, grid->rows);
     lastRow = fit(lastRow, grid->rows);
-    minX = truncToInt(grid->columnLeft(firstColumn));
-    maxX = truncToInt(grid->columnLeft(lastColumn + 1));
-    minY = truncToInt(grid->rowTop(firstRow));
-    maxY = truncToInt(grid->rowTop(lastRow + 1));
+    minX = truncCoordinate(grid->columnLeft(firstColumn));
+    maxX = truncCoordinate(grid->columnLeft(lastColumn + 1));
+    minY = truncCoordinate(grid->rowTop(firstRow));
+    maxY = truncCoordinate(grid->rowTop(lastRow + 1));
 }
 
 void Camera::setGoalX(float v) {

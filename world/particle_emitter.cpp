@@ -18,7 +18,7 @@ constexpr float kNegligible = 0.001f;
 // Truncation toward zero that stays defined for any float: no number gives
 // 0 and the ends of the range are clamped (kept symmetric, so that the
 // value can be negated).
-int32_t truncToInt(float v) {
+int32_t truncSymmetric(float v) {
     if (!(v == v)) return 0;
     if (v >= 2147483647.0f) return std::numeric_limits<int32_t>::max();
     if (v <= -2147483647.0f) return -std::numeric_limits<int32_t>::max();
@@ -124,8 +124,8 @@ void ParticleEmitter::update(float t, float dt, bool emit, float x, float y) {
 }
 
 int64_t ParticleEmitter::spawnCount(float t, float dt) {
-    int64_t amount = truncToInt(description->curve(kCurveEmission, t));
-    int32_t variation = truncToInt(description->curve(kCurveEmissionVar, t));
+    int64_t amount = truncSymmetric(description->curve(kCurveEmission, t));
+    int32_t variation = truncSymmetric(description->curve(kCurveEmissionVar, t));
     int64_t live = particles.count;
     int64_t r = randomRange(-variation, variation);
     if (description->fillMode) return amount - live + r;

@@ -11,7 +11,6 @@
 
 namespace {
 
-const char* orEmpty(const char* text) { return text ? text : ""; }
 
 // A looping effect is given the next run-time id of the level whose layer
 // holds it (that level's own upkeep forgets it again when the layer deletes

@@ -15,7 +15,6 @@
 
 namespace {
 
-const char* orEmpty(const char* text) { return text ? text : ""; }
 
 }  // namespace
 

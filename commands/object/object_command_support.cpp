@@ -15,13 +15,6 @@ Item* resolveItemOperand(const char* text, Script* self, Script* other) {
     return resolveObjectRef(text, self, other);
 }
 
-int32_t truncToInt(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0f) return INT32_MAX;
-    if (v <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 int32_t resolvedInt(const char* text, Script* self, Script* other) {
     return parseInt(resolveValue(text, self, other));
 }

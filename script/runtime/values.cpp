@@ -113,6 +113,10 @@ const char* resolveValue(const char* token, Script* self, Script* other) {
     return token;
 }
 
+int32_t resolveInt(const char* token, Script* self, Script* other) {
+    return parseInt(resolveValue(token, self, other));
+}
+
 Var* resolveVarPath(const char* const* tokens, int32_t count, Script* self, Script* other) {
     if (!tokens || count <= 0) return nullptr;
     Var* v = resolveVar(tokens[0], self, other);

@@ -23,6 +23,8 @@ class Var;
 
 Var* resolveVar(const char* token, Script* self, Script* other);
 const char* resolveValue(const char* token, Script* self, Script* other);
+// The token's value read as a number (parseInt); none reads as "".
+int32_t resolveInt(const char* token, Script* self, Script* other);
 // The first token by scope; each further token names a child by its resolved text.
 Var* resolveVarPath(const char* const* tokens, int32_t count, Script* self, Script* other);
 // One token: resolveValue. More: the value of the variable at the path, or ""

@@ -74,6 +74,13 @@ float parseFloat(const char* s) {
     return value * (negative ? -1.0f : 1.0f);
 }
 
+int32_t truncToInt(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0f) return INT32_MAX;
+    if (v <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
 char* intToText(int32_t value, char* buffer) {
     uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     char digits[10];

@@ -63,6 +63,10 @@ std::u16string utf8ToWide(const std::string& s);
 int32_t parseInt(const char* s);
 int32_t parseIntW(const char16_t* s);
 float parseFloat(const char* s);
+// Truncation toward zero, saturating where the value has no int32; NaN gives 0.
+int32_t truncToInt(float v);
+// The text, or "" for none.
+inline const char* orEmpty(const char* text) { return text ? text : ""; }
 char* intToText(int32_t value, char* buffer);    // buffer holds at least 12 bytes
 // dst holds the text, one separator per three digits and the NUL.
 char* groupDigits(char* dst, const char* src);

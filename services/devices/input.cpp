@@ -12,6 +12,8 @@
 
 Input* gInput = nullptr;
 
+InputEvent* findInputEvent(const char* name) { return gInput ? gInput->findEvent(name) : nullptr; }
+
 namespace {
 
 constexpr float kJoystickPointerSpeed = 300.0f;  // units per second in each axis

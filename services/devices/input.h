@@ -147,3 +147,6 @@ private:
 };
 
 extern Input* gInput;
+
+// gInput's binding of that exact name; none without input or for no name.
+InputEvent* findInputEvent(const char* name);

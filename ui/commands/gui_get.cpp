@@ -23,10 +23,10 @@ bool readProperty(GuiItem& w, int32_t property) {
         setValueRegisterInt(kScratchSlot, w.id);
         return true;
     case 1:
-        setValueRegisterInt(kScratchSlot, guiTruncate(w.x));
+        setValueRegisterInt(kScratchSlot, truncToInt(w.x));
         return true;
     case 2:
-        setValueRegisterInt(kScratchSlot, guiTruncate(w.y));
+        setValueRegisterInt(kScratchSlot, truncToInt(w.y));
         return true;
     case 3: {
         auto* counter = w.type == kGuiCounter ? dynamic_cast<GuiCounter*>(&w) : nullptr;

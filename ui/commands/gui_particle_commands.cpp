@@ -13,7 +13,6 @@
 
 namespace {
 
-const char* orEmpty(const char* text) { return text ? text : ""; }
 
 }  // namespace
 

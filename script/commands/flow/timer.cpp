@@ -11,14 +11,6 @@
 
 namespace {
 
-// Float to integer toward zero, saturating instead of overflowing.
-int32_t truncToInt(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0f) return INT32_MAX;
-    if (v <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 float millis(int32_t n) { return static_cast<float>(n) * 0.001f; }
 
 // The number as text into the scratch register, then into the variable or
