@@ -113,4 +113,16 @@ bool deleteFile(const std::string& path) {
     return ::unlink(resolvePath(path).c_str()) == 0;
 }
 
+void numberedFileName(const char* prefix, int32_t n, const char* suffix, char* out, size_t capacity) {
+    std::snprintf(out, capacity, "%s%s%d%s", prefix, n < 10 ? "00" : n < 100 ? "0" : "", n, suffix);
+}
+
+bool firstFreeNumberedFile(const char* prefix, const char* suffix, char* out, size_t capacity) {
+    for (int32_t n = 1; n < 1000000000; ++n) {
+        numberedFileName(prefix, n, suffix, out, capacity);
+        if (!isReadableFile(out)) return true;
+    }
+    return false;
+}
+
 }  // namespace platform

@@ -3,6 +3,8 @@
 // each component is matched without regard to ASCII letter case, as on the
 // file system the content was made on.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -17,5 +19,11 @@ bool isDirectory(const std::string& path);
 // Creates one directory (its parent must exist); true when it exists afterwards.
 bool createDirectory(const std::string& path);
 bool deleteFile(const std::string& path);
+
+// prefix + n (at least three digits) + suffix, cut to fit out.
+void numberedFileName(const char* prefix, int32_t n, const char* suffix, char* out, size_t capacity);
+// The first such name from 1 up that is no readable file; false when every
+// number is taken (out then holds the last one tried).
+bool firstFreeNumberedFile(const char* prefix, const char* suffix, char* out, size_t capacity);
 
 }  // namespace platform

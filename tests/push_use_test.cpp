@@ -339,6 +339,20 @@ TEST_F(PushUseTest, PullingOverAGapHoldsThePusherAtTheEdgeEveryStep) {
     EXPECT_EQ(p->specialMode, 3);
 }
 
+TEST_F(PushUseTest, PullingFarPastTheLastColumnStillFindsThePrecipice) {
+    // Both far enough right that every column probe saturates at the last
+    // int32 column, whose right edge must still be computed.
+    put(p, 1e11f);
+    put(crate_, 1e11f + 8192.0f);
+    control->push.pushed = crate_;
+    control->push.beginPush();
+    put(p, 1e11f);
+    takeScriptLog();
+    hold(platform::kKeyLeft, 1);
+    EXPECT_EQ(takeScriptLog(), "precipice:pushercrate;movingBegin;");
+    EXPECT_EQ(p->specialMode, 3);
+}
+
 TEST_F(PushUseTest, ACrateLosingBothFloorEdgesIsAlignedAndLetGo) {
     put(crate_, -150);  // left edge -166: 38 units from the gap at -128
     put(p, -176);

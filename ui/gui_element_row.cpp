@@ -8,10 +8,9 @@ GuiElements::GuiElements() : GuiImage(kGuiElements) {}
 GuiElements::~GuiElements() { elements.clear(); }
 
 bool GuiElements::update() {
-    if (!active) return false;
-    // Like every other kind, so the "onCreate" queued at load runs.
-    stepRunningList();
-    stepUpdateList();
+    // Scripts like every other kind, so the "onCreate" queued at load runs;
+    // the current view is not advanced.
+    if (!GuiItem::update()) return false;
     for (PtrListNode<GuiView>* node = elements.first; node; node = node->next)
         if (node->value) node->value->update();
     return true;

@@ -34,9 +34,7 @@ GuiView* GuiImage::viewAt(int32_t index) const {
 }
 
 bool GuiImage::update() {
-    if (!active) return false;
-    stepRunningList();
-    stepUpdateList();
+    if (!GuiItem::update()) return false;
     if (GuiView* view = currentViewPtr()) view->update();
     return true;
 }

@@ -42,13 +42,14 @@ public:
     // The view at index, or none.
     GuiView* viewAt(int32_t index) const;
     GuiView* currentViewPtr() const { return viewAt(currentView); }
+    // Deletes every view and empties the table.
+    void deleteViews();
 
     int32_t viewCount = 0;
     GuiView** views = nullptr;  // owned array of owned views; none when empty
     int32_t currentView = 0;
 
 protected:
-    void deleteViews();
     // Makes index current and restarts it (no view there: only the index).
     void makeCurrent(int32_t index);
 };

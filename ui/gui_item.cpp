@@ -72,6 +72,11 @@ void GuiItem::setSize(float w, float h) {
     halfHeight = h * 0.5f;
 }
 
+Color& GuiItem::tint() {
+    if (!color) color = new Color();
+    return *color;
+}
+
 void GuiItem::announce() {
     if (owner) owner->storeItem(id, this);
     fireEvent("onInit");

@@ -68,6 +68,8 @@ public:
 
     // Writes the size and its halves together.
     void setSize(float w, float h);
+    // The tint, made opaque white first for a widget made without a record.
+    Color& tint();
 
     int32_t type;
     bool active = true;
@@ -87,3 +89,10 @@ protected:
     // Table entry, "onInit" now, "onCreate" queued.
     void announce();
 };
+
+// The widget as a Kind when it carries that type code, else none; the class
+// is checked as well, as the code alone does not prove it.
+template <class Kind>
+Kind* ofType(GuiItem* w, int32_t typeCode) {
+    return w && w->type == typeCode ? dynamic_cast<Kind*>(w) : nullptr;
+}

@@ -87,18 +87,18 @@ void GuiProgress::render() {
         view->drawPartial(fillMode, x - halfWidth, y + halfHeight, fraction, color);
         return;
     }
-    if (!color) color = new Color();
+    Color& shade = tint();
     // Views past the table draw nothing; so the loops stop at its end.
     int32_t last = segmentCount < viewCount ? segmentCount : viewCount;
-    color->a = fullSegmentAlpha;
+    shade.a = fullSegmentAlpha;
     for (int32_t i = 0; i < fullSegments && i < last; ++i)
-        if (GuiView* view = viewAt(i)) view->drawAtWithColor(x, y, color);
+        if (GuiView* view = viewAt(i)) view->drawAtWithColor(x, y, &shade);
     if (fullSegments >= segmentCount) return;
-    color->a = partialAlpha;
-    if (GuiView* view = viewAt(fullSegments)) view->drawAtWithColor(x, y, color);
-    color->a = restAlpha;
+    shade.a = partialAlpha;
+    if (GuiView* view = viewAt(fullSegments)) view->drawAtWithColor(x, y, &shade);
+    shade.a = restAlpha;
     for (int32_t i = fullSegments + 1; i < last; ++i)
-        if (GuiView* view = viewAt(i)) view->drawAtWithColor(x, y, color);
+        if (GuiView* view = viewAt(i)) view->drawAtWithColor(x, y, &shade);
 }
 
 void GuiProgress::setTarget(float v) { target = v; }

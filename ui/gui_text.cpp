@@ -73,11 +73,7 @@ GuiText::~GuiText() {
     setFont(nullptr);
 }
 
-void GuiText::setFont(Font* newFont) {
-    if (newFont) ++newFont->useCount;
-    if (font) --font->useCount;
-    font = newFont;
-}
+void GuiText::setFont(Font* newFont) { shareUse(font, newFont); }
 
 void GuiText::freeTemplate() {
     for (int32_t i = 0; i < segmentCount; ++i) delete[] segments[i];
@@ -96,13 +92,6 @@ void GuiText::freeLines() {
     lineCount = 0;
 }
 
-bool GuiText::update() {
-    if (!active) return false;
-    stepRunningList();
-    stepUpdateList();
-    return true;
-}
-
 void GuiText::render() {
     if (!font || !lineOffsets) return;
     font->drawLines(x, y + firstLineOffset, composed, lineOffsets, lineCount, color);
@@ -115,9 +104,7 @@ void GuiText::loadFromStream(FileStream& stream) {
     alignV = stream.readI32();
     int32_t stringId = stream.readI32();
     // The getter counts the use this widget holds.
-    Font* loaded = gData ? gData->getFont(fontIndex) : nullptr;
-    if (font) --font->useCount;
-    font = loaded;
+    takeUse(font, gData ? gData->getFont(fontIndex) : nullptr);
     setTemplateFromString(stringId);
 }
 
@@ -373,9 +360,7 @@ void GuiCounter::setValue(int32_t v) {
 }
 
 bool GuiCounter::update() {
-    if (!active) return false;
-    stepRunningList();
-    stepUpdateList();
+    if (!GuiText::update()) return false;
     if (shown == target) return true;
     stepTimer += gameFrameDelta();
     if (stepTimer < stepInterval) return true;

@@ -43,7 +43,6 @@ public:
     // Frees segments, parameters and offsets and gives back the font use.
     ~GuiText() override;
 
-    bool update() override;
     void render() override;
     void loadFromStream(FileStream& stream) override;
     // The common clone; the same font (one more use), template, parameters,

@@ -31,17 +31,9 @@ GuiTextInput::~GuiTextInput() {
     setFont(nullptr);
 }
 
-void GuiTextInput::setFont(Font* newFont) {
-    if (newFont) ++newFont->useCount;
-    if (font) --font->useCount;
-    font = newFont;
-}
+void GuiTextInput::setFont(Font* newFont) { shareUse(font, newFont); }
 
-void GuiTextInput::setCaretImage(Image* image) {
-    if (image) ++image->useCount;
-    if (caretImage) --caretImage->useCount;
-    caretImage = image;
-}
+void GuiTextInput::setCaretImage(Image* image) { shareUse(caretImage, image); }
 
 void GuiTextInput::loadFromStream(FileStream& stream) {
     GuiItem::loadFromStream(stream);
@@ -52,12 +44,8 @@ void GuiTextInput::loadFromStream(FileStream& stream) {
     caretFrame = stream.readI32();
     caretWidth = static_cast<float>(stream.readI32());
     // The getters count the uses this widget holds.
-    Font* loadedFont = gData ? gData->getFont(fontIndex) : nullptr;
-    if (font) --font->useCount;
-    font = loadedFont;
-    Image* loadedCaret = gData ? gData->getImage(caretIndex) : nullptr;
-    if (caretImage) --caretImage->useCount;
-    caretImage = loadedCaret;
+    takeUse(font, gData ? gData->getFont(fontIndex) : nullptr);
+    takeUse(caretImage, gData ? gData->getImage(caretIndex) : nullptr);
     alignText();
     textY = y - height * 0.5f;
 }
@@ -81,9 +69,7 @@ void GuiTextInput::cloneFrom(const GuiItem& source) {
 }
 
 bool GuiTextInput::update() {
-    if (!active) return false;
-    stepRunningList();
-    stepUpdateList();
+    if (!GuiItem::update()) return false;
     handleTyping();
     if (caretImage) {
         blinkTimer -= gameFrameDelta();

@@ -15,11 +15,7 @@ GuiWindow::GuiWindow() : GuiPanel(kGuiWindow) {}
 
 GuiWindow::~GuiWindow() { setFrameImage(nullptr); }
 
-void GuiWindow::setFrameImage(Image* image) {
-    if (image) ++image->useCount;
-    if (frameImage) --frameImage->useCount;
-    frameImage = image;
-}
+void GuiWindow::setFrameImage(Image* image) { shareUse(frameImage, image); }
 
 void GuiWindow::loadFromStream(FileStream& stream) {
     GuiPanel::loadFromStream(stream);
@@ -30,9 +26,7 @@ void GuiWindow::loadFromStream(FileStream& stream) {
     top = static_cast<float>(stream.readI32());
     bottom = static_cast<float>(stream.readI32());
     // The getter counts the use this window holds.
-    Image* loaded = gData ? gData->getImage(imageIndex) : nullptr;
-    if (frameImage) --frameImage->useCount;
-    frameImage = loaded;
+    takeUse(frameImage, gData ? gData->getImage(imageIndex) : nullptr);
     layoutFrame();
     int32_t widthOverride = stream.readI32();
     int32_t heightOverride = stream.readI32();
@@ -75,11 +69,6 @@ void GuiWindow::cloneFrom(const GuiItem& source) {
     bottomRowY = window->bottomRowY;
     leftColumnX = window->leftColumnX;
     rightColumnX = window->rightColumnX;
-}
-
-bool GuiWindow::update() {
-    if (!active) return false;
-    return GuiPanel::update();
 }
 
 void GuiWindow::render() {

@@ -34,7 +34,6 @@ public:
     // Gives back the frame image's use.
     ~GuiWindow() override;
 
-    bool update() override;
     void render() override;
     void loadFromStream(FileStream& stream) override;
     // The panel clone, the same frame image (one more use) and the frame.

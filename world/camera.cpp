@@ -149,9 +149,9 @@ void Camera::setBoundsCells(int32_t firstColumn, int32_t lastColumn, int32_t fir
     firstRow = fit(firstRow, grid->rows);
     lastRow = fit(lastRow, grid->rows);
     minX = truncCoordinate(grid->columnLeft(firstColumn));
-    maxX = truncCoordinate(grid->columnLeft(lastColumn + 1));
+    maxX = truncCoordinate(grid->columnRight(lastColumn));
     minY = truncCoordinate(grid->rowTop(firstRow));
-    maxY = truncCoordinate(grid->rowTop(lastRow + 1));
+    maxY = truncCoordinate(grid->rowBottom(lastRow));
 }
 
 void Camera::setGoalX(float v) {

@@ -124,13 +124,13 @@ int32_t LayerCollision::rowOf(int32_t probe, const Object& o) const {
 
 float LayerCollision::edgeDistanceX(int32_t column, int32_t dir, const Object& o) const {
     if (dir == 1) return o.boxRight - columnLeft(column);
-    if (dir == -1) return edgeOf(static_cast<int64_t>(column) + 1, cellWidth, halfWidth) - o.boxLeft;
+    if (dir == -1) return columnRight(column) - o.boxLeft;
     return 0.0f;
 }
 
 float LayerCollision::edgeDistanceY(int32_t row, int32_t dir, const Object& o) const {
     if (dir == 1) return o.boxBottom - rowTop(row);
-    if (dir == -1) return edgeOf(static_cast<int64_t>(row) + 1, cellHeight, halfHeight) - o.boxTop;
+    if (dir == -1) return rowBottom(row) - o.boxTop;
     return 0.0f;
 }
 

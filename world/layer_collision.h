@@ -59,6 +59,10 @@ public:
     // Left edge of column c and top of row r.
     float columnLeft(int32_t c) const { return edgeOf(c, cellWidth, halfWidth); }
     float rowTop(int32_t r) const { return edgeOf(r, cellHeight, halfHeight); }
+    // Right edge of column c and bottom of row r (the next one's left or top),
+    // defined for every column and row.
+    float columnRight(int32_t c) const { return edgeOf(static_cast<int64_t>(c) + 1, cellWidth, halfWidth); }
+    float rowBottom(int32_t r) const { return edgeOf(static_cast<int64_t>(r) + 1, cellHeight, halfHeight); }
 
     // The column of a probe point of the object's box: -1 left edge, 0 box
     // centre, 1 right edge (truncating); 2 just ahead of the leading edge

@@ -22,14 +22,6 @@ int32_t truncIndex(float v) {
 
 }  // namespace tilegrid
 
-void skipGridCells(FileStream& stream, int32_t columns, int32_t rows, int32_t presentBytes) {
-    if (columns <= 0 || rows <= 0) return;
-    int64_t cells = static_cast<int64_t>(columns) * rows;
-    if (cells > stream.remaining()) content::damaged(stream);
-    for (int64_t i = 0; i < cells; ++i)
-        if (stream.readU8() != 0) content::skip(stream, presentBytes);
-}
-
 LayerTile::~LayerTile() {
     if (cells) {
         for (int32_t i = 0; i < columns * rows; ++i) delete cells[i];

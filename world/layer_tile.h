@@ -53,7 +53,3 @@ inline int32_t wrap(int64_t i, int32_t n) {
 }
 }  // namespace tilegrid
 
-// Reads the cells of a grid of columns x rows, each a present byte followed
-// (when present) by presentBytes further bytes; a grid larger than the rest
-// of the stream is damaged content.
-void skipGridCells(FileStream& stream, int32_t columns, int32_t rows, int32_t presentBytes);

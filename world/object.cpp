@@ -13,7 +13,6 @@
 #include "services/devices/input.h"
 #include "services/render/object_view.h"
 #include "ui/gui.h"
-#include "world/camera.h"
 #include "world/layer_item.h"
 #include "world/level.h"
 #include "world/object_data.h"
@@ -55,9 +54,6 @@ Object::~Object() {
         animNames = nullptr;
     }
     if (gHoverObject == this) gHoverObject = nullptr;
-    // The camera's target is a weak reference and reads as none from now on;
-    // the own level's camera lets go of it at once.
-    if (level && level->camera && level->camera->target.get() == this) level->camera->target.reset();
     if (data) --data->useCount;
     data = nullptr;
 }
@@ -316,21 +312,20 @@ bool Object::containsPoint(float px, float py) const {
 
 // Views
 
-void Object::addNamedView(const char* name) {
-    if (!name || !data) return;
+ObjectView* Object::findNamedView(const char* name) const {
+    if (!name) return nullptr;
     for (PtrListNode<ObjectView>* n = extraViews.first; n; n = n->next)
-        if (n->value->data && n->value->data->name && strEquals(n->value->data->name, name)) return;
+        if (n->value->data && n->value->data->name && strEquals(n->value->data->name, name)) return n->value;
+    return nullptr;
+}
+
+void Object::addNamedView(const char* name) {
+    if (!name || !data || findNamedView(name)) return;
     if (ObjectView* added = data->createView(name)) extraViews.pushBack(added);
 }
 
 void Object::removeNamedView(const char* name) {
-    if (!name) return;
-    for (PtrListNode<ObjectView>* n = extraViews.first; n; n = n->next) {
-        if (n->value->data && n->value->data->name && strEquals(n->value->data->name, name)) {
-            extraViews.eraseNode(n);
-            return;
-        }
-    }
+    if (ObjectView* view = findNamedView(name)) extraViews.removeAndDelete(view);
 }
 
 void Object::switchView(const char* name) {

@@ -88,6 +88,8 @@ public:
     void setVerticalMotion(int32_t dir, float speed);
     void setFacing(int32_t dir);
 
+    // The largest step of the object's own level; the usual 49 without one.
+    float maxStep() const;
     // One frame's motion under the speeds (object_motion.cpp), through
     // moveByX / moveByY, each step capped by the level's maxStep.
     // Decelerating horizontal step by decelX; the distance moved (unsigned).
@@ -110,9 +112,14 @@ public:
 
     // Strict box overlap; false when this object is dead or inactive.
     bool overlaps(const Object& other) const;
+    // The first solid (collision type 3) object of the type's collide groups,
+    // in group then list order, that overlaps this one; never itself.
+    Object* firstSolidOverlap(const Level& world) const;
     // The main view's hit polygon when it has one, else strictly inside the box.
     bool containsPoint(float px, float py) const;
 
+    // The first extra view whose description carries that name, or none.
+    ObjectView* findNamedView(const char* name) const;
     void addNamedView(const char* name);
     void removeNamedView(const char* name);
     // The main view switched to the type's description of that name; a name

@@ -7,13 +7,12 @@
 #include "world/level.h"
 #include "world/object.h"
 
-namespace {
-
-// The object's own level caps its steps; the usual 49 without one.
-float maxStepOf(const Object& o) {
-    const Level* world = o.worldLevel();
+float Object::maxStep() const {
+    const Level* world = worldLevel();
     return world ? world->maxStep : 49.0f;
 }
+
+namespace {
 
 // The speed is decreased before it is applied: at v the object travels
 // (v - decel x dt) x dt. A step at the cap takes the deceleration scaled by
@@ -43,14 +42,14 @@ float decelerate(float& speed, float decel, float maxSpeed, float dt, float cap)
 
 float Object::stepHorizontal() {
     if (speedX == 0.0f) return 0.0f;
-    const float step = decelerate(speedX, decelX, maxSpeedX, gameFrameDelta(), maxStepOf(*this));
+    const float step = decelerate(speedX, decelX, maxSpeedX, gameFrameDelta(), maxStep());
     moveByX(static_cast<float>(dirX) * step);
     return step;
 }
 
 void Object::stepVertical() {
     if (speedY == 0.0f) return;
-    const float step = decelerate(speedY, gravity, maxSpeedY, gameFrameDelta(), maxStepOf(*this));
+    const float step = decelerate(speedY, gravity, maxSpeedY, gameFrameDelta(), maxStep());
     moveByY(static_cast<float>(dirY) * step);
 }
 
@@ -60,7 +59,7 @@ float Object::stepGravity() {
     const float v = speedY;
     const float g = gravity;
     const float D = static_cast<float>(dirY);
-    const float M = maxStepOf(*this);
+    const float M = maxStep();
     // h: this frame's change of speed (positive falling, negative rising);
     // l: this frame's distance.
     float h = g * dt * D;

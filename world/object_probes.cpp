@@ -31,33 +31,28 @@ struct SavedPlace {
     float x, y, left, right, top, bottom;
 };
 
-bool touchesSolidOfGroups(const Object& self, const Level& world) {
-    const ObjectData* type = self.data;
-    if (!type || !type->collideGroups) return false;
+}  // namespace
+
+Object* Object::firstSolidOverlap(const Level& world) const {
+    const ObjectData* type = data;
+    if (!type || !type->collideGroups) return nullptr;
     for (int32_t i = 0; i < type->collideGroupCount; ++i) {
         const PtrList<Object>* members = world.groupList(type->collideGroups[i]);
         if (!members) continue;
         for (const PtrListNode<Object>* n = members->first; n; n = n->next) {
-            const Object* other = n->value;
-            if (!other || other == &self || other->collisionType != kSolid || other->dead || !other->active) continue;
-            if (self.boxRight > other->boxLeft && self.boxLeft < other->boxRight && self.boxBottom > other->boxTop &&
-                self.boxTop < other->boxBottom)
-                return true;
+            Object* other = n->value;
+            if (other && other != this && other->collisionType == kSolid && other->overlaps(*this)) return other;
         }
     }
-    return false;
+    return nullptr;
 }
-
-}  // namespace
 
 bool Object::probeBlocked(float dx, float dy) {
     SavedPlace saved(*this);
     x += dx;
     y += dy;
-    boxLeft = x - static_cast<float>(extentLeft);
-    boxRight = x + static_cast<float>(extentRight);
-    boxTop = y - static_cast<float>(extentUp);
-    boxBottom = y + static_cast<float>(extentDown);
+    recomputeBoxX();
+    recomputeBoxY();
 
     Level* world = worldLevel();
     if (!world) return false;
@@ -70,7 +65,7 @@ bool Object::probeBlocked(float dx, float dy) {
             grid->cellAt(left, bottom))
             return true;
     }
-    return touchesSolidOfGroups(*this, *world);
+    return firstSolidOverlap(*world) != nullptr;
 }
 
 bool Object::probeGap(float dx, int32_t probe) {

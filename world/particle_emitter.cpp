@@ -61,7 +61,6 @@ ParticleItem::ParticleItem(float t, float startX, float startY, const ParticleEm
 
     // Modes other than 1 start at the description's angle, like mode 0.
     angle = d.rotationMode == 1 ? randomFloat(-180.0f, 180.0f) : d.rotationAngle;
-    colour = {d.curve(kCurveRed, t), d.curve(kCurveGreen, t), d.curve(kCurveBlue, t), d.curve(kCurveAlpha, t)};
     update(d, 0.0f);
 }
 
@@ -92,16 +91,12 @@ bool ParticleItem::update(const ParticleEmitterData& d, float dt) {
     return age < lifetime;
 }
 
-void ParticleItem::render(const ParticleEmitterData& d, float offsetX, float offsetY) const {
-    platform::Video& video = platform::video();
-    platform::Matrix saved = video.world();
+void ParticleItem::render(const ParticleEmitterData& d, float offsetX, float offsetY,
+                          const platform::Matrix& parent) const {
     platform::Matrix turn = platform::rotationZMatrix(-angle * kDegreesToRadians);
     platform::Matrix place = platform::translationMatrix(x + offsetX, offsetY - y, 0.0f);
-    video.setWorld(platform::multiply(platform::multiply(turn, place), saved));
-    if (d.additive) video.setBlend(platform::BlendMode::Additive);
+    platform::video().setWorld(platform::multiply(platform::multiply(turn, place), parent));
     if (d.image) d.image->drawFrameCentered(d.frame, width, height, &colour, 0);
-    video.setBlend(platform::BlendMode::Normal);
-    video.setWorld(saved);
 }
 
 ParticleEmitter::~ParticleEmitter() { particles.deleteAll(); }
@@ -142,6 +137,12 @@ int64_t ParticleEmitter::spawnCount(float t, float dt) {
 }
 
 void ParticleEmitter::render(float offsetX, float offsetY) const {
+    if (!particles.first) return;
+    platform::Video& video = platform::video();
+    platform::Matrix saved = video.world();
+    if (description->additive) video.setBlend(platform::BlendMode::Additive);
     for (PtrListNode<ParticleItem>* n = particles.first; n; n = n->next)
-        n->value->render(*description, offsetX, offsetY);
+        n->value->render(*description, offsetX, offsetY, saved);
+    video.setBlend(platform::BlendMode::Normal);
+    video.setWorld(saved);
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/matrix.h"
 #include "services/core/ptr_list.h"
 #include "services/render/color.h"
 
@@ -20,8 +21,10 @@ public:
     // Ages by dt and moves; false once its lifetime is over.
     bool update(const ParticleEmitterData& description, float dt);
     // One quad turned by angle at (x + offsetX, offsetY - y) under the
-    // caller's world transform (y up).
-    void render(const ParticleEmitterData& description, float offsetX, float offsetY) const;
+    // parent world transform (y up), left set as the device's world; the
+    // caller sets the blend and restores the world.
+    void render(const ParticleEmitterData& description, float offsetX, float offsetY,
+                const platform::Matrix& parent) const;
 
     float x = 0.0f, y = 0.0f;  // effect-local in local space, else world
     float lifetime = 0.0f;

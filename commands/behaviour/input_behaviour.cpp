@@ -10,7 +10,7 @@
 #include "world/object.h"
 
 ActionRunCode ActionUpdateInput::execute(Script* self) {
-    binding = gInput ? gInput->findEvent(record->binding()) : nullptr;
+    binding = findInputEvent(record->binding());
     hovered = false;
     return join(resolveLevelObject(record->object(), self, self));
 }

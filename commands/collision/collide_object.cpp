@@ -78,15 +78,16 @@ bool ActionUpdateCollideObject::update() {
         ride(a);
         Level* level = a.worldLevel();
         WeakRef<Level> world(level);
-        std::vector<int32_t> groups;
-        if (a.data && a.data->collideGroups && a.data->collideGroupCount > 0)
-            groups.assign(a.data->collideGroups, a.data->collideGroups + a.data->collideGroupCount);
+        // The type's groups stay while the object lives (it holds a use of
+        // the type), and the walk stops as soon as it is gone.
+        const ObjectData* type = a.data;
+        const int32_t groupCount = type && type->collideGroups ? type->collideGroupCount : 0;
         // A handler may delete members, so the walk holds weak references
         // to the list's members as they stood when the group was reached.
         std::vector<WeakRef<Object>> members;
-        for (int32_t group : groups) {
+        for (int32_t i = 0; i < groupCount; ++i) {
             if (gone_ || a.collisionType == kNone || !world.get()) break;
-            const PtrList<Object>* list = world->groupList(group);
+            const PtrList<Object>* list = world->groupList(type->collideGroups[i]);
             if (!list) continue;
             members.clear();
             for (const PtrListNode<Object>* n = list->first; n; n = n->next) members.emplace_back(n->value);

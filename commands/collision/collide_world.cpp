@@ -264,7 +264,7 @@ void ActionUpdateCollideWorld::collideInAir() {
 void ActionUpdateCollideWorld::hitWallLeft(int32_t column) {
     if (gone_) return;
     Object& o = *o_;
-    o.moveToX(grid_->columnLeft(next(column, 1)) + static_cast<float>(o.extentLeft));
+    o.moveToX(grid_->columnRight(column) + static_cast<float>(o.extentLeft));
     o.speedX = 0.0f;
     o.blockedLeft = true;
     if (!wasBlockedLeft) fire(kWallLeft);
@@ -282,7 +282,7 @@ void ActionUpdateCollideWorld::hitWallRight(int32_t column) {
 void ActionUpdateCollideWorld::hitCeiling(int32_t row) {
     if (gone_) return;
     Object& o = *o_;
-    o.moveToY(grid_->rowTop(next(row, 1)) + static_cast<float>(o.extentUp));
+    o.moveToY(grid_->rowBottom(row) + static_cast<float>(o.extentUp));
     o.speedY = 0.0f;
     o.blockedUp = true;
     if (!wasBlockedUp) fire(kCeiling);

@@ -36,10 +36,10 @@ float widthOf(const Object& o) { return static_cast<float>(o.extentLeft + o.exte
 ActionRunCode ActionControlLadder::execute(Script* self) {
     ActionRunCode code = join(resolveLevelObject(record->object(), self, self));
     if (code == kRunHandedOver) {
-        up = control::findBinding(record->upBinding());
-        down = control::findBinding(record->downBinding());
-        jumpLeft = control::findBinding(record->jumpLeftBinding());
-        jumpRight = control::findBinding(record->jumpRightBinding());
+        up = findInputEvent(record->upBinding());
+        down = findInputEvent(record->downBinding());
+        jumpLeft = findInputEvent(record->jumpLeftBinding());
+        jumpRight = findInputEvent(record->jumpRightBinding());
     }
     return code;
 }
@@ -157,9 +157,9 @@ bool ActionControlLadder::update() {
 ActionRunCode ActionControlCreeper::execute(Script* self) {
     ActionRunCode code = join(resolveLevelObject(record->object(), self, self));
     if (code == kRunHandedOver) {
-        left = control::findBinding(record->leftBinding());
-        right = control::findBinding(record->rightBinding());
-        drop = control::findBinding(record->dropBinding());
+        left = findInputEvent(record->leftBinding());
+        right = findInputEvent(record->rightBinding());
+        drop = findInputEvent(record->dropBinding());
     }
     return code;
 }

@@ -11,11 +11,8 @@
 #include "world/camera.h"
 #include "world/level.h"
 #include "world/object.h"
-#include "world/object_data.h"
 
 namespace control {
-
-InputEvent* findBinding(const char* name) { return gInput && name ? gInput->findEvent(name) : nullptr; }
 
 bool isHeld(InputEvent* binding) { return binding && binding->isDown(); }
 
@@ -31,19 +28,8 @@ Object* firstOverlapping(int32_t group, const Object& object) {
 }
 
 bool solidTouches(const Object& object) {
-    Level* level = object.worldLevel();
-    const ObjectData* type = object.data;
-    if (!level || !type) return false;
-    for (int32_t i = 0; i < type->collideGroupCount; ++i) {
-        PtrList<Object>* list = level->groupList(type->collideGroups[i]);
-        if (!list) continue;
-        for (PtrListNode<Object>* n = list->first; n; n = n->next) {
-            const Object* other = n->value;
-            // An object in its own collide group does not touch itself.
-            if (other && other != &object && other->collisionType == 3 && other->overlaps(object)) return true;
-        }
-    }
-    return false;
+    const Level* level = object.worldLevel();
+    return level && object.firstSolidOverlap(*level);
 }
 
 Camera* camera() { return gCamera; }

@@ -19,8 +19,7 @@ class Script;
 
 namespace control {
 
-// The binding of that exact name, or none (no input, no name, not defined).
-InputEvent* findBinding(const char* name);
+// Undefined bindings (none) are never held or pressed.
 bool isHeld(InputEvent* binding);
 bool isPressed(InputEvent* binding);
 // The first member of the group (list order) that overlaps the object: the

@@ -19,11 +19,11 @@ ActionRunCode ActionControlLookAround::execute(Script* self) {
     Var* variable = record->enableVariable() ? resolveVar(record->enableVariable(), self, o) : nullptr;
     if (!variable) return kRunDone;
     enable = variable;
-    hold = control::findBinding(record->holdBinding());
-    left = control::findBinding(record->leftBinding());
-    right = control::findBinding(record->rightBinding());
-    up = control::findBinding(record->upBinding());
-    down = control::findBinding(record->downBinding());
+    hold = findInputEvent(record->holdBinding());
+    left = findInputEvent(record->leftBinding());
+    right = findInputEvent(record->rightBinding());
+    up = findInputEvent(record->upBinding());
+    down = findInputEvent(record->downBinding());
     return join(o);
 }
 

@@ -9,7 +9,7 @@
 
 ActionRunCode ActionControlInput::execute(Script* self) {
     ActionRunCode code = join(resolveLevelObject(record->object(), self, self));
-    if (code == kRunHandedOver) binding = control::findBinding(record->binding());
+    if (code == kRunHandedOver) binding = findInputEvent(record->binding());
     return code;
 }
 
@@ -25,8 +25,8 @@ bool ActionControlInput::update() {
 ActionRunCode ActionControlMove::execute(Script* self) {
     ActionRunCode code = join(resolveLevelObject(record->object(), self, self));
     if (code == kRunHandedOver) {
-        left = control::findBinding(record->leftBinding());
-        right = control::findBinding(record->rightBinding());
+        left = findInputEvent(record->leftBinding());
+        right = findInputEvent(record->rightBinding());
     }
     return code;
 }
@@ -57,7 +57,7 @@ bool ActionControlMove::update() {
 
 ActionRunCode ActionControlJump::execute(Script* self) {
     ActionRunCode code = join(resolveLevelObject(record->object(), self, self));
-    if (code == kRunHandedOver) binding = control::findBinding(record->binding());
+    if (code == kRunHandedOver) binding = findInputEvent(record->binding());
     return code;
 }
 

@@ -14,6 +14,8 @@
 // command holds it through a WeakRef and ends once it is gone.
 // SetSoundObject pauses, resumes or stops a sound by its handle.
 #pragma once
+#include <cstdint>
+
 #include "script/commands/records/effect_records.h"
 #include "services/core/lifetime.h"
 
@@ -85,3 +87,8 @@ public:
 // The buffer's volume by the distance between the item and the camera's
 // centre (no camera: the item is heard at full volume).
 void setVolumeByDistance(SoundBuffer* buffer, const Item* item);
+// The playing sound whose handle the token resolves to; none without audio.
+SoundBuffer* findSoundByHandle(const char* token, Script* self, Script* other);
+// The operations SetSound and SetSoundObject share: 0 resume, 1 pause (both
+// by the sound's own pause), 2 stop. False, doing nothing, for any other.
+bool applySoundOperation(SoundBuffer& sound, int32_t operation);

@@ -31,7 +31,7 @@ void giveRuntimeId(Particle* effect, LayerItem* layer, const char* idToken, Scri
 ActionRunCode ActionShowParticle::execute(Script* self) {
     Script* o = other.get();
     // Only a level object has the facing, box centre and layer that place the effect.
-    auto* anchor = dynamic_cast<Object*>(resolveObjectRef(orEmpty(record->anchor()), self, o));
+    Object* anchor = resolveLevelObject(record->anchor(), self, o);
     if (!anchor || !anchor->layer) return kRunDone;
     int32_t mode = record->insertMode();
     // An effect in no layer would never be updated, drawn or deleted.

@@ -13,11 +13,6 @@
 #include "world/item.h"
 #include "world/level.h"
 
-namespace {
-
-
-}  // namespace
-
 void setVolumeByDistance(SoundBuffer* buffer, const Item* item) {
     if (!buffer || !item) return;
     float distance = 0.0f;
@@ -71,18 +66,22 @@ bool ActionPlaySoundObject::update() {
     return sound->isPlaying();
 }
 
-ActionRunCode ActionSetSoundObject::execute(Script* self) {
-    Audio* audio = gAudio;
-    if (!audio) return kRunDone;
-    int32_t id = parseInt(resolveValue(orEmpty(record->soundHandle()), self, other.get()));
-    SoundBuffer* sound = audio->findSound(id);
-    if (!sound) return kRunDone;
-    switch (record->operation()) {
-    case 0: sound->pause(false, kPauseBySound); break;
-    case 1: sound->pause(true, kPauseBySound); break;
-    case 2: sound->finished = true; break;
-    default: break;
+SoundBuffer* findSoundByHandle(const char* token, Script* self, Script* other) {
+    return gAudio ? gAudio->findSound(resolveInt(token, self, other)) : nullptr;
+}
+
+bool applySoundOperation(SoundBuffer& sound, int32_t operation) {
+    switch (operation) {
+    case 0: sound.pause(false, kPauseBySound); return true;
+    case 1: sound.pause(true, kPauseBySound); return true;
+    case 2: sound.finished = true; return true;
+    default: return false;
     }
+}
+
+ActionRunCode ActionSetSoundObject::execute(Script* self) {
+    if (SoundBuffer* sound = findSoundByHandle(record->soundHandle(), self, other.get()))
+        applySoundOperation(*sound, record->operation());
     return kRunDone;
 }
 

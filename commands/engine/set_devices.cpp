@@ -2,6 +2,7 @@
 // audio system and one playing sound.
 #include <string>
 
+#include "commands/effects/effect_commands.h"
 #include "commands/engine/engine_commands.h"
 #include "script/runtime/values.h"
 #include "services/core/text.h"
@@ -14,14 +15,6 @@
 using engine_values::raw;
 using engine_values::resolved;
 
-namespace {
-
-int32_t resolvedNumber(const TokenList& values, int32_t i, Script* self) {
-    return parseInt(resolved(values, i, self).c_str());
-}
-
-}  // namespace
-
 ActionRunCode ActionSetWindow::execute(Script* self) {
     const TokenList& values = record->values();
     Window* window = gWindow;
@@ -29,19 +22,19 @@ ActionRunCode ActionSetWindow::execute(Script* self) {
     bool pair = values.count >= 2;
     switch (record->operation()) {
     case 0:
-        if (pair) window->setDesignSize(resolvedNumber(values, 0, self), resolvedNumber(values, 1, self));
+        if (pair) window->setDesignSize(resolveInt(raw(values, 0), self, self), resolveInt(raw(values, 1), self, self));
         break;
     case 1:
-        if (pair) window->setWindowedViewSize(resolvedNumber(values, 0, self), resolvedNumber(values, 1, self));
+        if (pair) window->setWindowedViewSize(resolveInt(raw(values, 0), self, self), resolveInt(raw(values, 1), self, self));
         break;
     case 2:
-        if (pair) window->setClientSize(resolvedNumber(values, 0, self), resolvedNumber(values, 1, self));
+        if (pair) window->setClientSize(resolveInt(raw(values, 0), self, self), resolveInt(raw(values, 1), self, self));
         break;
     // Only "1" turns these on.
     case 3: window->setFullscreen(strEquals(resolved(values, 0, self).c_str(), "1")); break;
     case 4: window->setVsync(strEquals(resolved(values, 0, self).c_str(), "1")); break;
     case 5: window->applyMode(); break;
-    case 6: window->setTitle(resolvedNumber(values, 0, self)); break;
+    case 6: window->setTitle(resolveInt(raw(values, 0), self, self)); break;
     default: break;
     }
     return kRunDone;
@@ -93,14 +86,14 @@ ActionRunCode ActionSetAudio::execute(Script* self) {
     Audio* audio = gAudio;
     if (!audio || values.empty()) return kRunDone;
     switch (record->operation()) {
-    case 0: audio->setSoundVolume(resolvedNumber(values, 0, self)); break;
-    case 1: audio->setMusicVolume(resolvedNumber(values, 0, self)); break;
+    case 0: audio->setSoundVolume(resolveInt(raw(values, 0), self, self)); break;
+    case 1: audio->setMusicVolume(resolveInt(raw(values, 0), self, self)); break;
     case 2:
-        audio->fullVolumeDistance = resolvedNumber(values, 0, self);
+        audio->fullVolumeDistance = resolveInt(raw(values, 0), self, self);
         audio->fadeRange = audio->silenceDistance - audio->fullVolumeDistance;
         break;
     case 3:
-        audio->silenceDistance = resolvedNumber(values, 0, self);
+        audio->silenceDistance = resolveInt(raw(values, 0), self, self);
         audio->fadeRange = audio->silenceDistance - audio->fullVolumeDistance;
         break;
     case 4: audio->pauseSounds(false, kPauseByAudio); break;
@@ -113,16 +106,9 @@ ActionRunCode ActionSetAudio::execute(Script* self) {
 }
 
 ActionRunCode ActionSetSound::execute(Script* self) {
-    Audio* audio = gAudio;
-    const char* handle = record->soundHandle();
-    if (!audio || !handle) return kRunDone;
-    int32_t id = parseInt(resolveValue(handle, self, other.get()));
-    SoundBuffer* sound = audio->findSound(id);
-    if (!sound) return kRunDone;
+    SoundBuffer* sound = findSoundByHandle(record->soundHandle(), self, other.get());
+    if (!sound || applySoundOperation(*sound, record->operation())) return kRunDone;
     switch (record->operation()) {
-    case 0: sound->pause(false, kPauseBySound); break;
-    case 1: sound->pause(true, kPauseBySound); break;
-    case 2: sound->finished = true; break;
     case 3: sound->removable = true; break;
     case 4: sound->removable = false; break;
     default: break;

@@ -84,10 +84,10 @@ ActionRunCode ActionSetGame::execute(Script* self) {
         break;
     }
     case 9:
-        if (gGame && raw(values, 0)) gGame->closePolicy = parseInt(engine_values::resolved(values, 0, self).c_str());
+        if (gGame && raw(values, 0)) gGame->closePolicy = resolveInt(raw(values, 0), self, self);
         break;
     case 10:
-        if (raw(values, 0)) takeSeparatorFrom(parseInt(engine_values::resolved(values, 0, self).c_str()));
+        if (raw(values, 0)) takeSeparatorFrom(resolveInt(raw(values, 0), self, self));
         break;
     default:
         break;

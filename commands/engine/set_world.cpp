@@ -58,10 +58,9 @@ ActionRunCode ActionSetCamera::execute(Script* self) {
     case 0:
         if (values.count >= 1) {
             // "o" names self here: the reference resolves with self as both.
-            Item* item = resolveObjectRef(values.at(0), self, self);
             // Only a level object can be followed; a particle effect clears
             // the target as none does.
-            camera->target = dynamic_cast<Object*>(item);
+            camera->target = resolveLevelObject(values.at(0), self, self);
         }
         break;
     case 1: camera->followLocked(); break;

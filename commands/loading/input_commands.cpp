@@ -10,17 +10,11 @@
 #include "world/level.h"
 #include "world/object.h"
 
-namespace {
-
-InputEvent* bindingNamed(const char* name) { return gInput && name ? gInput->findEvent(name) : nullptr; }
-
-}  // namespace
-
 // Input and LevelInput look their binding up once, when they start.
 ActionRunCode ActionInput::execute(Script* self) {
     script = self;
     self->addToUpdateList(this);
-    binding = bindingNamed(record->binding());
+    binding = findInputEvent(record->binding());
     return kRunHandedOver;
 }
 
@@ -33,7 +27,7 @@ bool ActionInput::update() {
 ActionRunCode ActionLevelInput::execute(Script* self) {
     script = self;
     self->addToUpdateList(this);
-    binding = bindingNamed(record->binding());
+    binding = findInputEvent(record->binding());
     return kRunHandedOver;
 }
 

@@ -17,10 +17,6 @@ float offsetAlong(int32_t direction, int32_t distance, int32_t objectDirection) 
     return static_cast<float>(distance) * static_cast<float>(dir);
 }
 
-int32_t resolvedInt(const char* token, Script* self, Script* other) {
-    return parseInt(resolveValue(token ? token : "", self, other));
-}
-
 }  // namespace
 
 ActionRunCode ActionMove::execute(Script* self) {
@@ -63,8 +59,8 @@ ActionRunCode ActionRotate::execute(Script* self) {
         Object* o = resolveLevelObject(record->object(), self, otherScript);
         if (!o) return kRunDone;
         object = o;
-        duration = static_cast<float>(resolvedInt(record->duration(), self, otherScript)) * 0.001f;
-        targetAngle = static_cast<float>(resolvedInt(record->angle(), self, otherScript));
+        duration = static_cast<float>(resolveInt(record->duration(), self, otherScript)) * 0.001f;
+        targetAngle = static_cast<float>(resolveInt(record->angle(), self, otherScript));
         startAngle = o->rotation;
     }
     Object* o = object.get();

@@ -6,6 +6,7 @@
 #include "commands/movement/movement_support.h"
 #include "script/app/game.h"
 #include "script/runtime/script.h"
+#include "script/runtime/values.h"
 #include "services/core/text.h"
 #include "world/item.h"
 #include "world/level.h"
@@ -43,7 +44,7 @@ bool ActionFly::update() {
     Object* o = object.get();
     if (!o) return true;
     const float dt = gameFrameDelta();
-    const float cap = movement::maxStepOf(*o);
+    const float cap = o->maxStep();
     // Only a rightward or downward step is capped.
     if (o->maxSpeedX != 0.0f) {
         o->moveByX(std::min(o->maxSpeedX * dt, cap));
@@ -70,8 +71,8 @@ ActionRunCode ActionFlyTo::execute(Script* self) {
         targetItem = movement::findItemById(tokens.at(0), self, otherScript);
         if (!targetItem) return kRunDone;
     } else if (record->mode() == 1) {
-        px = movement::resolvedInt(tokens.at(0), self, otherScript);
-        py = movement::resolvedInt(tokens.at(1), self, otherScript);
+        px = resolveInt(tokens.at(0), self, otherScript);
+        py = resolveInt(tokens.at(1), self, otherScript);
     }
     Object* o = resolveLevelObject(record->object(), self, otherScript);
     if (!o) return kRunDone;
@@ -106,17 +107,7 @@ bool ActionFlyTo::update() {
     float remaining;
     if (vx != 0.0f && vy != 0.0f) {
         // vx sets the pace on the longer axis; vy only enables its axis.
-        float stepX, stepY;
-        if (ady < adx) {
-            stepX = sign(dx) * vx * dt;
-            stepY = sign(dy) * vx * dt * ady / adx;
-        } else {
-            stepY = sign(dy) * vx * dt;
-            stepX = ady != 0.0f ? sign(dx) * vx * dt * adx / ady : 0.0f;
-        }
-        o->moveByX(stepX);
-        o->moveByY(stepY);
-        remaining = adx + ady - std::fabs(stepX) - std::fabs(stepY);
+        remaining = movement::stepToward(*o, dx, dy, vx * dt);
     } else if (vx != 0.0f) {
         const float stepX = sign(dx) * vx * dt;
         o->moveByX(stepX);
@@ -156,7 +147,7 @@ bool ActionFlyInArea::update() {
     const Object* a = area.get();
     if (!o || !a) return true;
     const float dt = gameFrameDelta();
-    const float cap = movement::maxStepOf(*o);
+    const float cap = o->maxStep();
     const float ax = o->maxSpeedX * dt, ay = o->maxSpeedY * dt;
     const int32_t axes = record->axes();
     if (record->bounce()) {

@@ -1,6 +1,6 @@
 #include "commands/movement/movement_support.h"
 
-#include <string>
+#include <cmath>
 
 #include "script/app/game.h"
 #include "script/commands/action.h"
@@ -13,13 +13,9 @@
 
 namespace movement {
 
-int32_t resolvedInt(const char* token, Script* self, Script* other) {
-    return parseInt(resolveValue(token ? token : "", self, other));
-}
-
 Item* findItemById(const char* token, Script* self, Script* other) {
     if (!gLevel) return nullptr;
-    return gLevel->findObject(resolvedInt(token, self, other));
+    return gLevel->findObject(resolveInt(token, self, other));
 }
 
 Object* findObjectById(const char* token, Script* self, Script* other) {
@@ -28,17 +24,27 @@ Object* findObjectById(const char* token, Script* self, Script* other) {
     return dynamic_cast<Object*>(item);
 }
 
-float maxStepOf(const Object& object) {
-    const Level* world = object.worldLevel();
-    return world ? world->maxStep : 49.0f;
+float stepToward(Object& object, float dx, float dy, float pace) {
+    const float adx = std::fabs(dx), ady = std::fabs(dy);
+    const float signX = dx > 0.0f ? 1.0f : -1.0f, signY = dy > 0.0f ? 1.0f : -1.0f;
+    float stepX, stepY;
+    if (ady < adx) {
+        stepX = signX * pace;
+        stepY = signY * pace * ady / adx;
+    } else {
+        stepY = signY * pace;
+        stepX = ady != 0.0f ? signX * pace * adx / ady : 0.0f;
+    }
+    object.moveByX(stepX);
+    object.moveByY(stepY);
+    return adx + ady - std::fabs(stepX) - std::fabs(stepY);
 }
 
 bool fireOn(Object* object, const char* name, const Action* acting) {
     if (!object || !name || !name[0]) return true;
     WeakRef<Object> target(object);
-    // The handler may free the text (a follower's end event replaced).
-    const std::string event(name);
-    object->fireEvent(event.c_str());
+    // The name is only read to find the group, before the handler may free it.
+    object->fireEvent(name);
     return target.get() && (!acting || acting->isAlive());
 }
 

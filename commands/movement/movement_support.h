@@ -1,6 +1,6 @@
 // What the movement actions share: the level object a reference names, the
-// frame delta, the step cap of the object's level, and firing an event on an
-// object that may delete the action firing it.
+// step toward a point, and firing an event on an object that may delete the
+// action firing it.
 #pragma once
 #include <cstdint>
 
@@ -16,11 +16,11 @@ namespace movement {
 Item* findItemById(const char* token, Script* self, Script* other);
 // The same, only when the item is a level object.
 Object* findObjectById(const char* token, Script* self, Script* other);
-// parseInt of the resolved token ("" for none).
-int32_t resolvedInt(const char* token, Script* self, Script* other);
 
-// The largest step of the object's own level (gLevel's, or 49 without one).
-float maxStepOf(const Object& object);
+// One frame toward a point (dx, dy) away: the longer axis at pace, the other
+// scaled so that both arrive together. The distance (|dx| + |dy|) left after
+// the step; at most 0 once there.
+float stepToward(Object& object, float dx, float dy, float pace);
 
 // Fires the group on the object (other = itself); nothing for an empty name.
 // False when the handler deleted the acting action or the object: the

@@ -121,7 +121,7 @@ bool ActionPatrol::walkOnGround(Object& o) {
         if (blocked) {
             // The leading edge snapped to the near side of that column.
             if (grid && o.dirX == -1 && column < INT32_MAX)
-                o.moveToX(grid->columnLeft(column + 1) + static_cast<float>(o.extentLeft));
+                o.moveToX(grid->columnRight(column) + static_cast<float>(o.extentLeft));
             else if (grid && o.dirX == 1)
                 o.moveToX(grid->columnLeft(column) - static_cast<float>(o.extentRight));
             if (!react(o)) return false;

@@ -1,7 +1,5 @@
 #include "commands/movement/road_following.h"
 
-#include <cmath>
-
 #include "commands/movement/movement_support.h"
 #include "script/app/game.h"
 #include "script/runtime/action_lifetime.h"
@@ -26,8 +24,6 @@ LayerRoad* findRoadLayer() {
     if (!layer || layer->type != Layer::kRoad) return nullptr;
     return static_cast<LayerRoad*>(layer);
 }
-
-float sign(float d) { return d > 0.0f ? 1.0f : -1.0f; }
 
 // Toward zero, saturating (NaN: 0).
 int64_t truncCamera(float v) {
@@ -78,21 +74,8 @@ bool ActionMoveRoad::update() {
     }
     const float aimX = nextPoint->x + static_cast<float>(record->offsetX());
     const float aimY = nextPoint->y + static_cast<float>(record->offsetY());
-    const float dx = aimX - o->x, dy = aimY - o->y;
-    const float adx = std::fabs(dx), ady = std::fabs(dy);
-    const float pace = o->maxSpeedX * gameFrameDelta();
-    float stepX, stepY;
     // Both axes reach the aim in the same frame, the longer at full pace.
-    if (ady < adx) {
-        stepX = sign(dx) * pace;
-        stepY = sign(dy) * pace * ady / adx;
-    } else {
-        stepY = sign(dy) * pace;
-        stepX = ady != 0.0f ? sign(dx) * pace * adx / ady : 0.0f;
-    }
-    o->moveByX(stepX);
-    o->moveByY(stepY);
-    if (adx + ady - std::fabs(stepX) - std::fabs(stepY) > 0.0f) return true;
+    if (movement::stepToward(*o, aimX - o->x, aimY - o->y, o->maxSpeedX * gameFrameDelta()) > 0.0f) return true;
 
     // Arrived: no snap, the object walks on from where it stopped.
     currentPoint = nextPoint;
@@ -167,8 +150,8 @@ ActionRunCode ActionSetMoveRoad::execute(Script* self) {
                 // Relative to the camera, which stands at the centre of the view.
                 const int64_t camX = gCamera ? truncCamera(gCamera->x) : 0;
                 const int64_t camY = gCamera ? truncCamera(gCamera->y) : 0;
-                const int64_t x = static_cast<int64_t>(movement::resolvedInt(values.at(0), self, otherScript)) + camX;
-                const int64_t y = static_cast<int64_t>(movement::resolvedInt(values.at(1), self, otherScript)) + camY;
+                const int64_t x = static_cast<int64_t>(resolveInt(values.at(0), self, otherScript)) + camX;
+                const int64_t y = static_cast<int64_t>(resolveInt(values.at(1), self, otherScript)) + camY;
                 follower->setDestinationAt(clampToInt(x), clampToInt(y));
             }
             break;

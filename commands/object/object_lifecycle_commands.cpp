@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "commands/object/object_command_support.h"
 #include "script/app/game.h"
+#include "script/runtime/values.h"
 #include "services/core/data.h"
 #include "services/core/text.h"
 #include "world/item.h"
@@ -22,25 +22,25 @@ ActionRunCode ActionCreate::execute(Script* self) {
     Level* level = gLevel;
     if (!level) return kRunDone;
     Script* o = other.get();
-    Item* anchor = resolveItemOperand(record->anchor(), self, o);
+    Item* anchor = resolveObjectRef(record->anchor(), self, o);
     Layer* named = level->findLayer(record->layer());
     LayerItem* layer = named && named->type == Layer::kItem ? dynamic_cast<LayerItem*>(named) : nullptr;
     if (!layer) return kRunDone;
 
     Object* object = new Object();
     object->id = level->takeRuntimeId();
-    if (!object->initFromData(resolvedInt(record->type(), self, o), layer)) {
+    if (!object->initFromData(resolveInt(record->type(), self, o), layer)) {
         delete object;
         return kRunDone;
     }
     level->addDynamicObject(object);
     layer->items.pushBack(object);
     if (anchor) {
-        object->placeX(static_cast<float>(resolvedInt(record->x(), self, o)) + anchor->x);
-        object->placeY(static_cast<float>(resolvedInt(record->y(), self, o)) + anchor->y);
+        object->placeX(static_cast<float>(resolveInt(record->x(), self, o)) + anchor->x);
+        object->placeY(static_cast<float>(resolveInt(record->y(), self, o)) + anchor->y);
     } else {
-        object->placeX(static_cast<float>(resolvedInt(record->x(), self, self)));
-        object->placeY(static_cast<float>(resolvedInt(record->y(), self, self)));
+        object->placeX(static_cast<float>(resolveInt(record->x(), self, self)));
+        object->placeY(static_cast<float>(resolveInt(record->y(), self, self)));
     }
     const int32_t newId = object->id;
     // "onInit" runs here, on an object already in place.
@@ -49,7 +49,7 @@ ActionRunCode ActionCreate::execute(Script* self) {
     if (gData) gData->loadReferencedImages();
     if (gGame) gGame->tick();
     const char* result = record->result();
-    if (!strEquals(orEmpty(result), "none")) assignNumber(result, newId, self, other.get());
+    if (!strEquals(orEmpty(result), "none")) assignNumberText(result, newId, self, other.get());
     return kRunDone;
 }
 
@@ -89,8 +89,8 @@ void aimAt(Object* object, const Object* target) {
 
 ActionRunCode ActionFire::execute(Script* self) {
     Script* o = other.get();
-    Object* sourceFound = resolveObjectOperand(record->source(), self, o);
-    Object* targetFound = resolveObjectOperand(record->target(), self, o);
+    Object* sourceFound = resolveLevelObject(record->source(), self, o);
+    Object* targetFound = resolveLevelObject(record->target(), self, o);
     if (!sourceFound || !targetFound) return kRunDone;
     WeakRef<Object> source(sourceFound), target(targetFound);
     SourceState seen;
@@ -136,6 +136,6 @@ ActionRunCode ActionFire::execute(Script* self) {
 }
 
 ActionRunCode ActionRemove::execute(Script* self) {
-    if (Item* item = resolveItemOperand(record->object(), self, other.get())) item->dead = true;
+    if (Item* item = resolveObjectRef(record->object(), self, other.get())) item->dead = true;
     return kRunDone;
 }

@@ -1,6 +1,5 @@
 // Attach, Dettach and Group: objects hung on one another and the object
 // group lists.
-#include "commands/object/object_command_support.h"
 #include "commands/object/object_lifecycle_commands.h"
 #include "world/item.h"
 #include "world/level.h"
@@ -11,8 +10,8 @@ Action* ActionDataDettach::makeAction(Script* other) const { return new ActionDe
 Action* ActionDataGroup::makeAction(Script* other) const { return new ActionGroup(this, other); }
 
 ActionRunCode ActionAttach::execute(Script* self) {
-    Object* holder = resolveObjectOperand(record->holder(), self, other.get());
-    Object* attached = resolveObjectOperand(record->attached(), self, self);
+    Object* holder = resolveLevelObject(record->holder(), self, other.get());
+    Object* attached = resolveLevelObject(record->attached(), self, self);
     if (!holder || !attached) return kRunDone;
     // The horizontal offset is measured from the holder's box centre and
     // mirrored for an attached object that faces right.
@@ -26,14 +25,14 @@ ActionRunCode ActionAttach::execute(Script* self) {
 }
 
 ActionRunCode ActionDettach::execute(Script* self) {
-    Item* holder = resolveItemOperand(record->holder(), self, other.get());
+    Item* holder = resolveObjectRef(record->holder(), self, other.get());
     if (!holder) return kRunDone;
-    if (Item* attached = resolveItemOperand(record->attached(), self, holder)) attached->detach();
+    if (Item* attached = resolveObjectRef(record->attached(), self, holder)) attached->detach();
     return kRunDone;
 }
 
 ActionRunCode ActionGroup::execute(Script* self) {
-    Object* object = resolveObjectOperand(record->object(), self, other.get());
+    Object* object = resolveLevelObject(record->object(), self, other.get());
     if (!object) return kRunDone;
     // The object's own level: its group lists are the ones it leaves when it
     // is deleted, and they outlive it.

@@ -2,10 +2,10 @@
 // commands, behaviours and its movement action, and waiting on its view.
 #include <cstdint>
 
-#include "commands/object/object_command_support.h"
 #include "commands/object/object_lifecycle_commands.h"
 #include "script/runtime/action_lifetime.h"
 #include "services/render/object_view.h"
+#include "world/level.h"
 #include "world/object.h"
 
 Action* ActionDataRemoveUpdate::makeAction(Script* other) const { return new ActionRemoveUpdate(this, other); }
@@ -22,7 +22,7 @@ int32_t behaviourKindFor(int32_t which) {
 }
 
 ActionRunCode ActionRemoveUpdate::execute(Script* self) {
-    Object* object = resolveObjectOperand(record->object(), self, other.get());
+    Object* object = resolveLevelObject(record->object(), self, other.get());
     if (!object) return kRunDone;
     const int32_t kind = behaviourKindFor(record->which());
     for (PtrListNode<Action>* n = object->updateList.first; n; n = n->next) {
@@ -39,7 +39,7 @@ ActionRunCode ActionRemoveUpdate::execute(Script* self) {
 }
 
 ActionRunCode ActionClearObject::execute(Script* self) {
-    Object* object = resolveObjectOperand(record->object(), self, other.get());
+    Object* object = resolveLevelObject(record->object(), self, other.get());
     if (!object) return kRunDone;
     switch (record->what()) {
         case 0: object->clearAllActions(); break;
@@ -56,7 +56,7 @@ ActionRunCode ActionClearObject::execute(Script* self) {
 ActionRunCode ActionWaitEndAnim::execute(Script* self) {
     if (!started) {
         started = true;
-        Object* found = resolveObjectOperand(record->object(), self, self);
+        Object* found = resolveLevelObject(record->object(), self, self);
         if (!found) return kRunDone;
         object = found;
     }

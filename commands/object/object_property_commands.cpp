@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "commands/object/object_command_support.h"
 #include "script/app/game.h"
 #include "script/runtime/registers.h"
 #include "script/runtime/values.h"
@@ -42,23 +41,23 @@ Action* ActionDataGetDistance::makeAction(Script* other) const { return new Acti
 Action* ActionDataGetSetPoint::makeAction(Script* other) const { return new ActionGetSetPoint(this, other); }
 
 ActionRunCode ActionSetAction::execute(Script* self) {
-    if (Object* object = resolveObjectOperand(record->object(), self, other.get())) object->specialMode = record->mode();
+    if (Object* object = resolveLevelObject(record->object(), self, other.get())) object->specialMode = record->mode();
     return kRunDone;
 }
 
 ActionRunCode ActionSetCollision::execute(Script* self) {
-    if (Object* object = resolveObjectOperand(record->object(), self, other.get()))
+    if (Object* object = resolveLevelObject(record->object(), self, other.get()))
         object->collisionType = record->collisionType();
     return kRunDone;
 }
 
 ActionRunCode ActionSetAnim::execute(Script* self) {
-    if (Object* object = resolveObjectOperand(record->object(), self, other.get())) object->animIndex = record->slot();
+    if (Object* object = resolveLevelObject(record->object(), self, other.get())) object->animIndex = record->slot();
     return kRunDone;
 }
 
 ActionRunCode ActionSetAnimName::execute(Script* self) {
-    Object* object = resolveObjectOperand(record->object(), self, other.get());
+    Object* object = resolveLevelObject(record->object(), self, other.get());
     if (!object) return kRunDone;
     other = object;
     const int32_t slot = record->slot();
@@ -75,11 +74,11 @@ ActionRunCode ActionSetAnimName::execute(Script* self) {
 ActionRunCode ActionSetViewFiller::execute(Script* self) {
     if (!started) {
         started = true;
-        Object* found = resolveObjectOperand(record->object(), self, other.get());
+        Object* found = resolveLevelObject(record->object(), self, other.get());
         if (!found) return kRunDone;
         object = found;
         other = found;
-        targetLength = static_cast<float>(resolvedInt(record->target(), self, found));
+        targetLength = static_cast<float>(resolveInt(record->target(), self, found));
         ObjectViewFiller* filler = fillerViewOf(found);
         if (!filler) return kRunDone;
         startLength = filler->fillLength;
@@ -116,7 +115,7 @@ void ActionSetViewFiller::applyFillerValue(Object* target, float value) {
 }
 
 ActionRunCode ActionGet::execute(Script* self) {
-    Object* object = resolveObjectOperand(record->object(), self, other.get());
+    Object* object = resolveLevelObject(record->object(), self, other.get());
     if (!object) return kRunDone;
     other = object;
     switch (record->property()) {
@@ -152,16 +151,16 @@ int32_t groundYBelow(const Object& object) {
 
 ActionRunCode ActionGetDistance::execute(Script* self) {
     Script* o = other.get();
-    Item* a = resolveItemOperand(record->objectA(), self, o);
-    Item* b = a ? resolveItemOperand(record->objectB(), self, o) : nullptr;
+    Item* a = resolveObjectRef(record->objectA(), self, o);
+    Item* b = a ? resolveObjectRef(record->objectB(), self, o) : nullptr;
     if (!a || !b) return kRunDone;
     const float dx = b->x - a->x, dy = b->y - a->y;
-    assignNumber(record->destination(), truncToInt(std::sqrt(dx * dx + dy * dy)), self, a);
+    assignNumberText(record->destination(), truncToInt(std::sqrt(dx * dx + dy * dy)), self, a);
     return kRunDone;
 }
 
 ActionRunCode ActionGetSetPoint::execute(Script* self) {
-    Object* object = resolveObjectOperand(record->object(), self, other.get());
+    Object* object = resolveLevelObject(record->object(), self, other.get());
     if (!object) return kRunDone;
     other = object;
     const ObjectData* type = object->data;
@@ -176,7 +175,7 @@ ActionRunCode ActionGetSetPoint::execute(Script* self) {
             break;
         default: return kRunDone;
     }
-    assignNumber(record->xDestination(), px, self, object);
-    assignNumber(record->yDestination(), py, self, object);
+    assignNumberText(record->xDestination(), px, self, object);
+    assignNumberText(record->yDestination(), py, self, object);
     return kRunDone;
 }

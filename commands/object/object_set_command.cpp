@@ -3,7 +3,6 @@
 // property; a property whose count of values is not met does nothing.
 #include <cstdint>
 
-#include "commands/object/object_command_support.h"
 #include "commands/object/object_property_commands.h"
 #include "script/commands/flow/process.h"
 #include "script/runtime/registers.h"
@@ -14,6 +13,7 @@
 #include "services/render/object_view.h"
 #include "ui/gui.h"
 #include "ui/gui_item.h"
+#include "world/level.h"
 #include "world/object.h"
 
 namespace {
@@ -21,15 +21,6 @@ namespace {
 bool isTrue(const char* text) { return strEquals(text, "true"); }
 
 float asFloat(int32_t n) { return static_cast<float>(n); }
-
-// The first extra view whose description carries that name.
-ObjectView* namedExtraView(Object* object, const char* name) {
-    for (PtrListNode<ObjectView>* n = object->extraViews.first; n; n = n->next) {
-        const ObjectViewData* d = n->value->data;
-        if (d && d->name && strEquals(d->name, name)) return n->value;
-    }
-    return nullptr;
-}
 
 void setAlpha(ObjectView* view, float alpha) {
     if (view && view->color) view->color->a = alpha;
@@ -48,7 +39,7 @@ Action* ActionDataSet::makeAction(Script* other) const { return new ActionSet(th
 
 ActionRunCode ActionSet::execute(Script* self) {
     Script* otherObject = other.get();
-    Object* object = resolveObjectOperand(record->object(), self, otherObject);
+    Object* object = resolveLevelObject(record->object(), self, otherObject);
     if (!object || record->values().empty()) return kRunDone;
     apply(object, self, otherObject);
     return kRunDone;
@@ -58,7 +49,7 @@ void ActionSet::apply(Object* object, Script* self, Script* o) {
     const TokenList& values = record->values();
     const int32_t count = values.count;
     auto written = [&](int32_t i) { return orEmpty(values.at(i)); };
-    auto resolved = [&](int32_t i) { return resolvedInt(values.at(i), self, o); };
+    auto resolved = [&](int32_t i) { return resolveInt(values.at(i), self, o); };
 
     switch (record->property()) {
         case 0: object->active = isTrue(written(0)); break;
@@ -128,7 +119,7 @@ void ActionSet::apply(Object* object, Script* self, Script* o) {
         }
         case 18: object->dirY = resolved(0); break;
         case 19:
-            if (Object* ground = resolveObjectOperand(values.at(0), self, o)) {
+            if (Object* ground = resolveLevelObject(values.at(0), self, o)) {
                 object->moveToY(ground->boxTop - asFloat(object->extentDown));
                 object->resetMotion();
             }
@@ -160,15 +151,15 @@ void ActionSet::apply(Object* object, Script* self, Script* o) {
 void ActionSet::applyAlpha(Object* object, Script* self, Script* o, bool percent) {
     const TokenList& values = record->values();
     if (values.count == 1) {
-        setAlpha(object->view, percent ? asFloat(resolvedInt(values.at(0), self, o)) / 100.0f
+        setAlpha(object->view, percent ? asFloat(resolveInt(values.at(0), self, o)) / 100.0f
                                        : parseFloat(orEmpty(values.at(0))));
         return;
     }
     char name[kRegisterTextSize];
     strCopyBounded(name, resolveValue(values.at(0), self, o), sizeof name);
-    ObjectView* view = namedExtraView(object, name);
+    ObjectView* view = object->findNamedView(name);
     if (!view) return;
-    setAlpha(view, percent ? asFloat(resolvedInt(values.at(1), self, o)) / 100.0f
+    setAlpha(view, percent ? asFloat(resolveInt(values.at(1), self, o)) / 100.0f
                            : parseFloat(orEmpty(values.at(1))));
 }
 
@@ -190,6 +181,6 @@ void ActionSet::applyOwnGui(Object* object, Script* self, Script* o) {
     object->gui = made;
     // The old screen may be the one whose widget runs this command.
     if (previous) retire(previous);
-    made->root->x = asFloat(resolvedInt(values.at(2), self, o));
-    made->root->y = asFloat(resolvedInt(values.at(3), self, o));
+    made->root->x = asFloat(resolveInt(values.at(2), self, o));
+    made->root->y = asFloat(resolveInt(values.at(3), self, o));
 }

@@ -1,36 +1,22 @@
 #include "commands/push/control_push.h"
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "commands/collision/collision_support.h"
+#include "commands/motion/motion_support.h"
 #include "script/app/game.h"
-#include "script/runtime/script_data.h"
 #include "services/core/ptr_list.h"
 #include "services/render/object_view.h"
 #include "world/layer_collision.h"
 #include "world/level.h"
 #include "world/object.h"
-#include "world/object_data.h"
 
 namespace {
 
 constexpr float kPushAcceleration = 900.0f;
 constexpr float kGrabReach = 5.0f;
 constexpr float kSameLevel = 0.001f;
-constexpr int32_t kSolid = 3;
-
-// The members of a group list as they stand now: handlers run while the
-// list is walked may change it.
-std::vector<WeakRef<Object>> membersOf(const Level* level, int32_t group) {
-    std::vector<WeakRef<Object>> out;
-    const PtrList<Object>* list = level && group >= 0 ? level->groupList(group) : nullptr;
-    if (!list) return out;
-    for (const PtrListNode<Object>* n = list->first; n; n = n->next)
-        if (n->value) out.emplace_back(n->value);
-    return out;
-}
 
 }  // namespace
 
@@ -154,19 +140,10 @@ bool ControlPush::probeObstacle(int32_t dir, Object& o, float& correction) const
         }
     }
     const Level* level = world();
-    const ObjectData* type = o.data;
-    if (!level || !type || !type->collideGroups) return false;
-    for (int32_t i = 0; i < type->collideGroupCount; ++i) {
-        const PtrList<Object>* list = level->groupList(type->collideGroups[i]);
-        if (!list) continue;
-        for (const PtrListNode<Object>* n = list->first; n; n = n->next) {
-            const Object* solid = n->value;
-            if (!solid || solid == &o || solid->collisionType != kSolid || !solid->overlaps(o)) continue;
-            correction = dir == 1 ? solid->boxLeft - o.boxRight : solid->boxRight - o.boxLeft;
-            return true;
-        }
-    }
-    return false;
+    const Object* solid = level ? o.firstSolidOverlap(*level) : nullptr;
+    if (!solid) return false;
+    correction = dir == 1 ? solid->boxLeft - o.boxRight : solid->boxRight - o.boxLeft;
+    return true;
 }
 
 void ControlPush::alignToCell(int32_t probe) {
@@ -175,7 +152,7 @@ void ControlPush::alignToCell(int32_t probe) {
     const LayerCollision* cells = grid();
     if (!p || !q || !cells) return;
     const int32_t column = cells->columnOf(probe, *q);
-    const float dx = p->dirX == 1 ? cells->columnLeft(column) - q->boxLeft : cells->columnLeft(column + 1) - q->boxRight;
+    const float dx = p->dirX == 1 ? cells->columnLeft(column) - q->boxLeft : cells->columnRight(column) - q->boxRight;
     p->moveByX(dx);
     q->moveByX(dx);
 }
@@ -193,9 +170,19 @@ void ControlPush::probeFloorEdges() {
     rightNow = cells->cellAt(cells->columnOf(LayerCollision::kRightEdge, *q), row) != nullptr;
 }
 
+std::vector<WeakRef<Object>> ControlPush::membersOf(int32_t group) const {
+    std::vector<WeakRef<Object>> out;
+    const Level* level = world();
+    const PtrList<Object>* list = level && group >= 0 ? level->groupList(group) : nullptr;
+    if (!list) return out;
+    for (const PtrListNode<Object>* n = list->first; n; n = n->next)
+        if (n->value) out.emplace_back(n->value);
+    return out;
+}
+
 void ControlPush::stopAtStoppers() {
     if (stopGroup == -1) return;
-    for (const WeakRef<Object>& ref : membersOf(world(), stopGroup)) {
+    for (const WeakRef<Object>& ref : membersOf(stopGroup)) {
         Object* o = ref.get();
         Object* p = pusher.get();
         Object* q = pushed.get();
@@ -208,7 +195,7 @@ void ControlPush::stopAtStoppers() {
 
 void ControlPush::moveChain(bool withObstacles) {
     if (chainGroup == -1) return;
-    for (const WeakRef<Object>& ref : membersOf(world(), chainGroup)) {
+    for (const WeakRef<Object>& ref : membersOf(chainGroup)) {
         if (!live()) return;
         Object* o = ref.get();
         Object* p = pusher.get();
@@ -229,12 +216,7 @@ void ControlPush::moveChain(bool withObstacles) {
 }
 
 void ControlPush::firePrecipice() {
-    Object* p = pusher.get();
-    Object* q = pushed.get();
-    if (!p || !q || !q->handlerSet) return;
-    // The handler may replace the set; the runner holds the group.
-    std::shared_ptr<ScriptData> set = q->handlerSet;
-    p->runGroup(set->findGroup("onPushPrecipice"), q);
+    motion::runEndEvent(pushed.get(), pusher.get(), "onPushPrecipice");
 }
 
 void ControlPush::checkPrecipice() {
@@ -247,7 +229,7 @@ void ControlPush::checkPrecipice() {
         const int32_t column = cells->columnOf(LayerCollision::kCentreColumn, *p);
         if (cells->cellAt(column, cells->rowOf(LayerCollision::kBottomRow, *p))) return;
         // The pusher's centre is over the gap: back onto the gap's edge behind it.
-        const float edge = direction == 1 ? cells->columnLeft(column) : cells->columnLeft(column + 1);
+        const float edge = direction == 1 ? cells->columnLeft(column) : cells->columnRight(column);
         const float d = edge - (p->x + p->centreOffsetX);
         if (std::fabs(p->frameDeltaX) > std::fabs(d))
             moveBoth(d);

@@ -11,6 +11,7 @@
 // pusher, the pushed object and the owner are still there.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "services/core/lifetime.h"
 
@@ -71,6 +72,9 @@ private:
     Level* world() const;
     LayerCollision* grid() const;
 
+    // The members of a group list as they stand now: handlers run while the
+    // list is walked may change it.
+    std::vector<WeakRef<Object>> membersOf(int32_t group) const;
     void moveBoth(float dx);
     bool probeObstacle(int32_t dir, Object& o, float& correction) const;
     void alignToCell(int32_t probe);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "commands/collision/collision_support.h"
+#include "commands/control/control_support.h"
 #include "script/runtime/registers.h"
 #include "script/runtime/script_data.h"
 #include "script/runtime/values.h"
@@ -16,8 +17,6 @@
 #include "world/object.h"
 
 namespace {
-
-InputEvent* bindingNamed(const char* name) { return gInput && name ? gInput->findEvent(name) : nullptr; }
 
 bool pressedAndFree(InputEvent* binding) { return binding && binding->isPressed() && binding->notConsumed(); }
 
@@ -44,9 +43,9 @@ bool statusIs(const char* text) { return std::strcmp(valueRegister(kStatusSlot),
 ActionRunCode ActionControlPush::execute(Script* self) {
     Object* o = resolveLevelObject(record->object(), self, self);
     if (join(o) == kRunDone) return kRunDone;
-    grab = bindingNamed(record->grabBinding());
-    left = bindingNamed(record->leftBinding());
-    right = bindingNamed(record->rightBinding());
+    grab = findInputEvent(record->grabBinding());
+    left = findInputEvent(record->leftBinding());
+    right = findInputEvent(record->rightBinding());
     push.pusher = o;
     push.pushGroup = record->pushGroup();
     push.chainGroup = record->chainGroup();
@@ -80,10 +79,10 @@ bool ActionControlPush::update() {
     }
     // Push mode entered by another command (a scripted push) is not ours to drive.
     if (p->specialMode != 3 || !push.engaged()) return true;
-    if (grab && grab->isPressed()) {
+    if (control::isPressed(grab)) {
         push.endPush("onPushEnd");
     } else {
-        const int32_t held = (right && right->isDown() ? 1 : 0) - (left && left->isDown() ? 1 : 0);
+        const int32_t held = (control::isHeld(right) ? 1 : 0) - (control::isHeld(left) ? 1 : 0);
         push.step(held);
     }
     if (!isAlive() || !(p = object.get())) return true;
@@ -99,7 +98,7 @@ Action* ActionDataControlPush::makeAction(Script* other) const { return new Acti
 ActionRunCode ActionControlUseObject::execute(Script* self) {
     Object* o = resolveLevelObject(record->object(), self, self);
     if (join(o) == kRunDone) return kRunDone;
-    binding = bindingNamed(record->binding());
+    binding = findInputEvent(record->binding());
     return kRunHandedOver;
 }
 
@@ -124,7 +123,7 @@ Action* ActionDataControlUseObject::makeAction(Script* other) const { return new
 ActionRunCode ActionControlUseItem::execute(Script* self) {
     Object* o = resolveLevelObject(record->object(), self, self);
     if (join(o) == kRunDone) return kRunDone;
-    binding = bindingNamed(record->binding());
+    binding = findInputEvent(record->binding());
     inventory = resolveVar(record->inventoryVariable(), self, o);
     return kRunHandedOver;
 }

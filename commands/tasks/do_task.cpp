@@ -13,10 +13,6 @@ enum Task : int32_t { kWalkTo = 0, kClimbOnto = 1, kUse = 2, kBeside = 3, kPushT
 
 constexpr float kClimbSpeed = 100.0f;
 
-int32_t intArgument(const ActionDataDo& record, int32_t index, Script* self, Script* other) {
-    return parseInt(resolveValue(record.arguments().at(index), self, other));
-}
-
 }  // namespace
 
 ActionRunCode ActionDo::execute(Script* self) {
@@ -33,7 +29,7 @@ ActionRunCode ActionDo::execute(Script* self) {
     self = selfRef.get();
     switch (task) {
         case kWalkTo:
-            goalX = static_cast<float>(intArgument(*record, 0, self, o));
+            goalX = static_cast<float>(resolveInt(record->arguments().at(0), self, o));
             break;
         case kClimbOnto:
         case kUse:
@@ -57,7 +53,7 @@ ActionRunCode ActionDo::execute(Script* self) {
             break;
         }
         case kPushTo: {
-            goalX = static_cast<float>(intArgument(*record, 0, self, o));
+            goalX = static_cast<float>(resolveInt(record->arguments().at(0), self, o));
             Object* q = resolveLevelObject(record->arguments().at(1), self, o);
             partner = q;
             push.pusher = o;

@@ -174,10 +174,9 @@ void HeadlessSound::advance() {
         for (auto& [id, b] : buffers_) {
             int32_t total = totalFrames(b);
             if (!b.playing || total <= 0) continue;
-            float gain = gainOfVolume(b.volume);
             auto at = static_cast<int32_t>(b.frame);
-            left += gain * sampleAt(b, at, 0);
-            right += gain * sampleAt(b, at, 1);
+            left += b.gain * sampleAt(b, at, 0);
+            right += b.gain * sampleAt(b, at, 1);
             b.frame += static_cast<double>(b.format.sampleRate) / mixRate_;
             if (b.frame >= total) {
                 if (b.looping) b.frame -= total;
@@ -292,7 +291,9 @@ void HeadlessSound::setBufferVolume(int id, int32_t volume) {
     c.volume = volume;
     record(c);
     auto it = buffers_.find(id);
-    if (it != buffers_.end()) it->second.volume = std::clamp(volume, kSilentVolume, 0);
+    if (it == buffers_.end()) return;
+    it->second.volume = std::clamp(volume, kSilentVolume, 0);
+    it->second.gain = gainOfVolume(it->second.volume);
 }
 
 int32_t HeadlessSound::bufferPosition(int id) {

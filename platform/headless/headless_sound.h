@@ -38,6 +38,7 @@ public:
         bool playing = false;
         bool looping = false;
         int32_t volume = 0;
+        float gain = 1.0f;  // gainOfVolume(volume), kept with it for the mixer
         double frame = 0;  // play position in sample frames
     };
 

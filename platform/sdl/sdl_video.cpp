@@ -117,7 +117,8 @@ private:
     bool buildPipeline();
     bool buildTarget();
     void releaseTarget();
-    void upload(TextureEntry& entry);
+    void upload(TextureEntry& entry, const uint8_t* bgraBottomUp);
+    void uploadPending(TextureEntry& entry);
     void flush();
     void clearArea(bool scissor, int x, int y, int w, int h, uint32_t argb);
 
@@ -263,7 +264,7 @@ bool SdlVideo::createDevice(bool vsync) {
     SDL_GL_SetSwapInterval(vsync ? 1 : 0);
     if (!buildTarget()) return false;
     // Pictures loaded before the window existed.
-    for (auto& [id, entry] : textures_) upload(entry);
+    for (auto& [id, entry] : textures_) uploadPending(entry);
     return true;
 }
 
@@ -411,16 +412,19 @@ bool SdlVideo::resetDevice(bool vsync) {
 
 int SdlVideo::maxTextureSize() { return context_ && maxTexture_ > 0 ? maxTexture_ : kTextureSideBeforeDevice; }
 
-void SdlVideo::upload(TextureEntry& entry) {
-    if (!context_ || entry.name) return;
+void SdlVideo::upload(TextureEntry& entry, const uint8_t* bgraBottomUp) {
     gl_.GenTextures(1, &entry.name);
     gl_.BindTexture(GL_TEXTURE_2D, entry.name);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, entry.width, entry.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                   entry.pending.empty() ? nullptr : entry.pending.data());
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, entry.width, entry.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgraBottomUp);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+void SdlVideo::uploadPending(TextureEntry& entry) {
+    if (!context_ || entry.name) return;
+    upload(entry, entry.pending.empty() ? nullptr : entry.pending.data());
     std::vector<uint8_t>().swap(entry.pending);
 }
 
@@ -429,10 +433,15 @@ TextureId SdlVideo::createTexture(int width, int height, const uint8_t* bgraBott
     TextureEntry& entry = textures_[id];
     entry.width = width;
     entry.height = height;
+    if (context_ && bgraBottomUp) {
+        upload(entry, bgraBottomUp);
+        return id;
+    }
+    // Pixels wait here for a device made later; a texture without pixels starts zeroed.
     size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     if (bgraBottomUp) entry.pending.assign(bgraBottomUp, bgraBottomUp + bytes);
     else entry.pending.assign(bytes, 0);
-    upload(entry);
+    uploadPending(entry);
     return id;
 }
 

@@ -53,6 +53,13 @@ ActionRunCode Script::runCommands(ActionData* const* records, int32_t count, Scr
     return runHeld(records, count, other, currentRecordHold());
 }
 
+ActionRunCode Script::runNestedCommands(ActionData* const* records, int32_t count, Script* other) {
+    --gScriptDepth;
+    ActionRunCode code = runCommands(records, count, other);
+    ++gScriptDepth;
+    return code;
+}
+
 ActionRunCode Script::runGroup(const ScriptGroupData* group, Script* other) {
     if (!group || group->commandCount() <= 0) return kRunDone;
     return runHeld(group->commandRecords(), group->commandCount(), other, holdOf(group));

@@ -45,6 +45,9 @@ public:
     // command aborted the list. A blocking command keeps itself and the
     // rest of the list (created, not executed) in the running list.
     ActionRunCode runCommands(ActionData* const* records, int32_t count, Script* other);
+    // runCommands for a list nested in a command: it runs at the depth of
+    // the command holding it, not one deeper.
+    ActionRunCode runNestedCommands(ActionData* const* records, int32_t count, Script* other);
     // runCommands on the group's commands; 0 for no group or no commands.
     ActionRunCode runGroup(const ScriptGroupData* group, Script* other);
     // The group of that name in this script's own handler set, run with this

@@ -1,6 +1,5 @@
 #include "script/runtime/values.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "script/runtime/registers.h"
@@ -12,13 +11,6 @@
 
 namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-int32_t truncateToInt(float v) {
-    if (!(v == v)) return 0;  // NaN
-    if (v >= 2147483647.0f) return INT32_MAX;
-    if (v <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
 
 enum class Bank { None, Local, Value, Extra };
 
@@ -100,7 +92,7 @@ const char* resolveValue(const char* token, Script* self, Script* other) {
             if (c == 'x' || c == 'y') {
                 float x = 0.0f, y = 0.0f;
                 if (gPointerPosition) gPointerPosition(&x, &y);
-                return setValueRegisterInt(kScratchSlot, truncateToInt(c == 'x' ? x : y));
+                return setValueRegisterInt(kScratchSlot, truncToInt(c == 'x' ? x : y));
             }
             break;
         case 'V':
@@ -124,11 +116,34 @@ Var* resolveVarPath(const char* const* tokens, int32_t count, Script* self, Scri
     return v;
 }
 
-const char* resolvePathValue(const char* const* tokens, int32_t count, Script* self, Script* other) {
+const char* findPathValue(const char* const* tokens, int32_t count, Script* self, Script* other) {
     if (!tokens || count <= 0) return emptyRegisterText();
     if (count == 1) return resolveValue(tokens[0], self, other);
     Var* v = resolveVarPath(tokens, count, self, other);
-    return v ? v->value : emptyRegisterText();
+    return v ? v->value : nullptr;
+}
+
+const char* resolvePathValue(const char* const* tokens, int32_t count, Script* self, Script* other) {
+    const char* text = findPathValue(tokens, count, self, other);
+    return text ? text : emptyRegisterText();
+}
+
+void assignNumber(const char* target, int32_t n, Script* self, Script* other) {
+    if (!target) return;
+    assignValue(target, setValueRegisterInt(kScratchSlot, n), self, other);
+}
+
+void assignNumberText(const char* target, int32_t n, Script* self, Script* other) {
+    char text[12];
+    intToText(n, text);
+    assignValue(target, text, self, other);
+}
+
+bool passCallArguments(const char* const* tokens, int32_t count, Script* self, Script* other) {
+    if (gScriptDepth + 1 >= kCallDepthCount) return false;
+    for (int32_t i = 1; tokens && i < count && i <= kRegisterSlotCount; ++i)
+        setCallArgument(i - 1, resolveValue(tokens[i], self, other));
+    return true;
 }
 
 const char* setRegister(const char* target, const char* source, Script* self, Script* other) {
@@ -153,7 +168,7 @@ const char* applyRegisterOp(const char* target, const char* source, int32_t op, 
         return writeRegister(bank, slot, joined);
     }
     int32_t result = 0;
-    if (!computeValueOp(op, parseInt(readRegister(bank, slot)), parseInt(resolveValue(source, self, other)), &result))
+    if (!computeValueOp(op, parseInt(readRegister(bank, slot)), resolveInt(source, self, other), &result))
         result = 0;
     char text[12];
     return writeRegister(bank, slot, intToText(result, text));

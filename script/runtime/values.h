@@ -27,11 +27,24 @@ const char* resolveValue(const char* token, Script* self, Script* other);
 int32_t resolveInt(const char* token, Script* self, Script* other);
 // The first token by scope; each further token names a child by its resolved text.
 Var* resolveVarPath(const char* const* tokens, int32_t count, Script* self, Script* other);
-// One token: resolveValue. More: the value of the variable at the path, or ""
-// when the path finds nothing. No tokens: "".
+// One token: resolveValue. More: the value of the variable at the path, or
+// null when the path finds nothing (it has no text then). No tokens: "".
+const char* findPathValue(const char* const* tokens, int32_t count, Script* self, Script* other);
+// findPathValue, with "" for a path that finds nothing.
 const char* resolvePathValue(const char* const* tokens, int32_t count, Script* self, Script* other);
 // First variable whose name equals token from the second character on.
 Var* findVarInList(const char* token, const PtrList<Var>* list);
+
+// The number's text through the scratch register, then into the variable or
+// register the target names. No target: nothing is written.
+void assignNumber(const char* target, int32_t n, Script* self, Script* other);
+// The number's text from a buffer of its own into the variable or register
+// the target names; the scratch register is left as it is.
+void assignNumberText(const char* target, int32_t n, Script* self, Script* other);
+// Arguments 1..10 of tokens (resolved in order) into the b bank of the next
+// depth, for a group about to be run one depth deeper. False, with nothing
+// written, when that depth is past the last bank.
+bool passCallArguments(const char* const* tokens, int32_t count, Script* self, Script* other);
 
 // The target variable's value := the resolved source; else setRegister.
 void assignValue(const char* target, const char* source, Script* self, Script* other);

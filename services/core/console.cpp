@@ -105,10 +105,7 @@ void Console::writeErrorLog() {
     if (!errorLogName) {
         errorLogName = new char[kNameSize];
         // The first free number of this run; later requests append to the same file.
-        for (int i = 1; i > 0; ++i) {
-            std::snprintf(errorLogName, kNameSize, "LogError_%s%d.txt", i < 10 ? "00" : i < 100 ? "0" : "", i);
-            if (!platform::isReadableFile(errorLogName)) break;
-        }
+        platform::firstFreeNumberedFile("LogError_", ".txt", errorLogName, kNameSize);
     }
     if (std::FILE* f = platform::openFile(errorLogName, "ab")) {
         for (auto* n = errorLines.first; n; n = n->next) {

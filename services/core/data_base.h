@@ -25,3 +25,20 @@ public:
     // sweep unloads what has none left.
     int32_t useCount = 0;
 };
+
+// held := next: next's use is counted before held's is given back, so that
+// moving to the record already held keeps it in use throughout.
+template <class Record>
+void shareUse(Record*& held, Record* next) {
+    if (next) ++next->useCount;
+    if (held) --held->useCount;
+    held = next;
+}
+
+// held := counted, whose use its getter has already counted; held's is given
+// back.
+template <class Record>
+void takeUse(Record*& held, Record* counted) {
+    if (held) --held->useCount;
+    held = counted;
+}

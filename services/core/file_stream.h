@@ -25,6 +25,7 @@ public:
     uint16_t readU16();
     float readF32();
     uint8_t* readBytes(int n);                  // new[]; caller frees; n <= 0 gives an empty buffer
+    void readInto(void* dst, int n) { readRaw(dst, n); }  // n <= 0 reads nothing
     char* readString();                         // varint string, new[]
     char16_t* readWString();                    // new[]; a negative count reads as empty
     const char* readShortString();              // owned by the stream until the next call

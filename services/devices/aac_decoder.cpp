@@ -10,17 +10,6 @@ namespace {
 constexpr int32_t kWindowBytes = 6144;
 constexpr size_t kInitialPcmCapacity = 65536;
 
-// Appends a frame's output, doubling the capacity whenever it does not fit.
-void appendPcm(std::vector<uint8_t>& pcm, const void* samples, size_t bytes) {
-    if (pcm.capacity() - pcm.size() < bytes) {
-        size_t capacity = pcm.capacity();
-        while (capacity - pcm.size() < bytes) capacity *= 2;
-        pcm.reserve(capacity);
-    }
-    const uint8_t* from = static_cast<const uint8_t*>(samples);
-    pcm.insert(pcm.end(), from, from + bytes);
-}
-
 }  // namespace
 
 AacPcm decodeAac(const AacByteSource& source, int32_t length) {
@@ -64,7 +53,8 @@ AacPcm decodeAac(const AacByteSource& source, int32_t length) {
         consumed += used;
         available -= used;
         if (samples && info.samples > 0) {
-            appendPcm(out.pcm, samples, static_cast<size_t>(info.samples) * 2);
+            const uint8_t* from = static_cast<const uint8_t*>(samples);
+            out.pcm.insert(out.pcm.end(), from, from + static_cast<size_t>(info.samples) * 2);
             out.channels = info.channels;
             out.sampleRate = static_cast<int32_t>(info.samplerate);
         }

@@ -4,30 +4,26 @@
 
 #include "services/core/console.h"
 #include "services/core/file_stream.h"
-#include "services/devices/content_links.h"
 #include "services/render/gui_view.h"
 
 CursorData::~CursorData() {
     for (GuiView* v : views) delete v;
 }
 
-void CursorData::load() {
-    if (loaded) return;
-    if (FileStream* stream = devices::openRecordBody(bodyOffset)) {
-        defaultView = stream->readI32();
-        int32_t count = stream->readI32();
-        for (int32_t i = 0; i < count; ++i) {
-            int32_t type = stream->readI32();
-            GuiView* v = createGuiView(type);
-            // The record's length is only known through its views.
-            if (!v) Console::fatal("Unknown view type %d in cursor record [%s]!", type, stream->path().c_str());
-            v->load(*stream);
-            views.push_back(v);
-        }
-        delete stream;
+void CursorData::load() { loadBodyOnce(); }
+
+void CursorData::read(FileStream& stream) {
+    defaultView = stream.readI32();
+    int32_t count = stream.readI32();
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t type = stream.readI32();
+        GuiView* v = createGuiView(type);
+        // The record's length is only known through its views.
+        if (!v) Console::fatal("Unknown view type %d in cursor record [%s]!", type, stream.path().c_str());
+        v->load(stream);
+        views.push_back(v);
     }
     viewCount = static_cast<int32_t>(views.size());
-    loaded = true;
 }
 
 GuiView* CursorData::view(int32_t index) const {

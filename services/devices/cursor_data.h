@@ -22,4 +22,7 @@ public:
     int32_t viewCount = 0;
     std::vector<GuiView*> views;  // owned
     int32_t defaultView = 0;
+
+private:
+    void read(FileStream& stream) override;
 };

@@ -7,18 +7,15 @@
 // The waves belong to the content manager, which deletes them after the sounds.
 Sound::~Sound() = default;
 
-void Sound::load() {
-    if (loaded) return;
-    if (FileStream* stream = devices::openRecordBody(bodyOffset)) {
-        int32_t count = stream->readI32();
-        for (int32_t i = 0; i < count; ++i) {
-            // A variant naming no wave is left out rather than played as nothing.
-            if (Wave* wave = devices::takeWave(stream->readI32())) waves.push_back(wave);
-        }
-        delete stream;
+void Sound::load() { loadBodyOnce(); }
+
+void Sound::read(FileStream& stream) {
+    int32_t count = stream.readI32();
+    for (int32_t i = 0; i < count; ++i) {
+        // A variant naming no wave is left out rather than played as nothing.
+        if (Wave* wave = devices::takeWave(stream.readI32())) waves.push_back(wave);
     }
     waveCount = static_cast<int32_t>(waves.size());
-    loaded = true;
 }
 
 void Sound::unload() {

@@ -20,4 +20,7 @@ public:
 
     int32_t waveCount = 0;
     std::vector<Wave*> waves;  // records of the content manager, not owned
+
+private:
+    void read(FileStream& stream) override;
 };

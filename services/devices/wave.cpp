@@ -1,7 +1,6 @@
 #include "services/devices/wave.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "services/core/file_stream.h"
 #include "services/core/text.h"
@@ -15,14 +14,12 @@ void Wave::load() {
     if (!decoded) decode();
 }
 
-void Wave::loadRecord() {
-    if (FileStream* stream = devices::openRecordBody(bodyOffset)) {
-        char* text = stream->readString();
-        path = text ? text : "";
-        delete[] text;
-        delete stream;
-    }
-    loaded = true;
+void Wave::loadRecord() { loadBodyOnce(); }
+
+void Wave::read(FileStream& stream) {
+    char* text = stream.readString();
+    path = text ? text : "";
+    delete[] text;
 }
 
 void Wave::decode() {
@@ -49,9 +46,7 @@ void Wave::decodeAac(FileStream& stream, int32_t length) {
         [&stream](uint8_t* dst, int32_t n) -> int32_t {
             int32_t count = std::min(n, stream.remaining());
             if (count <= 0) return 0;
-            uint8_t* bytes = stream.readBytes(count);
-            std::memcpy(dst, bytes, static_cast<size_t>(count));
-            delete[] bytes;
+            stream.readInto(dst, count);
             return count;
         },
         length);

@@ -47,4 +47,7 @@ public:
     void decodeAac(FileStream& stream, int32_t length);
     // Forgets the path (record unread) and frees the PCM.
     void unload();
+
+private:
+    void read(FileStream& stream) override;
 };

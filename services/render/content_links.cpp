@@ -4,11 +4,9 @@
 #include "services/render/image.h"
 #include "services/render/object_view.h"
 #include "world/camera.h"
-#include "world/camera.h"
 
 namespace render {
 
-FileStream* openRecordBody(int32_t bodyOffset) { return gData ? gData->openAt(bodyOffset) : nullptr; }
 const char* graphicsPackPath() { return gData ? gData->graphicsPath : nullptr; }
 const char* localizationPackPath() { return gData ? gData->localizationPath : nullptr; }
 bool textLocalizationInUse() { return gData && gData->textLocalization; }

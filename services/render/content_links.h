@@ -2,15 +2,12 @@
 #pragma once
 #include <cstdint>
 
-class FileStream;
 class Font;
 class Image;
 struct ViewRect;
 
 namespace render {
 
-// A stream on the main content file at a record body (the caller deletes it).
-FileStream* openRecordBody(int32_t bodyOffset);
 // Narrow paths of the packs, null when the layout has none.
 const char* graphicsPackPath();
 const char* localizationPackPath();

@@ -8,16 +8,14 @@ Font::Font(int32_t offset) { bodyOffset = offset; }
 
 Font::~Font() { unload(); }
 
-void Font::load() {
-    if (loaded) return;
-    FileStream* stream = render::openRecordBody(bodyOffset);
-    if (!stream) return;
-    int32_t imageIndex = stream->readI32();
-    int32_t rawSpacing = stream->readI32();
-    int32_t rawLineHeight = stream->readI32();
-    scale = stream->readF32();
-    snap = stream->readU8() != 0;
-    delete stream;
+void Font::load() { loadBodyOnce(); }
+
+void Font::read(FileStream& stream) {
+    int32_t imageIndex = stream.readI32();
+    int32_t rawSpacing = stream.readI32();
+    int32_t rawLineHeight = stream.readI32();
+    scale = stream.readF32();
+    snap = stream.readU8() != 0;
 
     image = render::takeImage(imageIndex);
     spacing = static_cast<float>(rawSpacing) * scale;
@@ -38,7 +36,6 @@ void Font::load() {
             }
         }
     }
-    loaded = true;
 }
 
 void Font::unload() {
@@ -61,8 +58,9 @@ void Font::drawLine(float x, float y, const char16_t* text, const Color* color) 
     if (!text) return;
     float penX = x;
     for (const char16_t* p = text; *p; ++p) {
-        if (hasGlyph(*p)) image->drawFrameRect(*p, penX, -(y + glyphHeight), advances[*p], glyphHeight, color);
-        penX += advance(*p) + spacing;
+        bool glyph = hasGlyph(*p);
+        if (glyph) image->drawFrameRect(*p, penX, -(y + glyphHeight), advances[*p], glyphHeight, color);
+        penX += (glyph ? advances[*p] : 0.0f) + spacing;
     }
 }
 
@@ -79,8 +77,9 @@ void Font::drawLines(float x, float y, const char16_t* text, const int32_t* offs
             penY += lineHeight;
             continue;
         }
-        if (hasGlyph(*p)) image->drawFrameRect(*p, penX, -(penY + glyphHeight), advances[*p], glyphHeight, color);
-        penX += advance(*p) + spacing;
+        bool glyph = hasGlyph(*p);
+        if (glyph) image->drawFrameRect(*p, penX, -(penY + glyphHeight), advances[*p], glyphHeight, color);
+        penX += (glyph ? advances[*p] : 0.0f) + spacing;
     }
 }
 

@@ -44,6 +44,9 @@ public:
     float glyphHeight = 0.0f;    // scaled
     float scale = 1.0f;
     bool snap = false;
+
+private:
+    void read(FileStream& stream) override;
 };
 
 // 1 + the number of backslashes.

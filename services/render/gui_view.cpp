@@ -28,7 +28,7 @@ void drawTintedFrame(const Image* image, int32_t frame, float x, float y, float 
                      const Color* c) {
     if (!image) return;
     Color t = multiplied(own, c);
-    image->drawFrameRgba(frame, x, y, w, h, t.r, t.g, t.b, t.a);
+    image->drawFrameAt(frame, x, y, w, h, &t, 0);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "services/core/console.h"
@@ -19,9 +18,9 @@ namespace {
 
 std::vector<uint8_t> readWholeFile(const char* path) {
     FileStream stream(ansiToWide(path), u"rb");
-    int32_t size = stream.size();
-    std::unique_ptr<uint8_t[]> bytes(stream.readBytes(size));
-    return std::vector<uint8_t>(bytes.get(), bytes.get() + (size > 0 ? size : 0));
+    std::vector<uint8_t> bytes(static_cast<size_t>(stream.size()));
+    stream.readInto(bytes.data(), stream.size());
+    return bytes;
 }
 
 [[noreturn]] void pictureFatal(const char* name, const DecodeStatus& status) {
@@ -73,15 +72,12 @@ Image::~Image() {
     delete[] path;
 }
 
-void Image::loadRecord() {
-    if (loaded) return;
-    FileStream* stream = render::openRecordBody(bodyOffset);
-    if (!stream) return;
+void Image::loadRecord() { loadBodyOnce(); }
+
+void Image::read(FileStream& stream) {
     delete[] path;
-    path = stream->readString();
-    source = stream->readI32();
-    delete stream;
-    loaded = true;
+    path = stream.readString();
+    source = stream.readI32();
 }
 
 void Image::loadPixels() {
@@ -110,8 +106,8 @@ void Image::loadFromPack() {
         stream.seek(packOffset - 4, SEEK_SET);
         int32_t entrySize = stream.readI32();
         if (entrySize < 4 || entrySize > stream.size() - packOffset) entryFatal(name);
-        std::unique_ptr<uint8_t[]> bytes(stream.readBytes(entrySize));
-        entry.assign(bytes.get(), bytes.get() + entrySize);
+        entry.resize(static_cast<size_t>(entrySize));
+        stream.readInto(entry.data(), entrySize);
     }
     const uint8_t* data = entry.data();
     size_t size = entry.size();
@@ -306,11 +302,8 @@ void Image::drawFrameAt(int32_t index, float x, float y, float w, float h, const
 
 void Image::drawFrameRgba(int32_t index, float x, float y, float w, float h, float r, float g, float b,
                           float a) const {
-    const UV* uv = frame(index);
-    if (!uv) return;
-    float hw = w / 2.0f, hh = h / 2.0f;
-    drawQuad(x - hw, x + hw, y - hh, y + hh, uv->uLeft, uv->uRight, uv->vTop, uv->vBottom, colorToArgb(r, g, b, a),
-             index);
+    const Color color{r, g, b, a};
+    drawFrameAt(index, x, y, w, h, &color, 0);
 }
 
 void Image::drawFrameCentered(int32_t index, float w, float h, const Color* color, int32_t flip) const {

@@ -69,5 +69,6 @@ public:
                           const Color* color) const;
 
 private:
+    void read(FileStream& stream) override;
     void releasePixels();
 };

@@ -149,7 +149,7 @@ void Window::endFrame() {
 }
 
 void screenshotName(int32_t n, char* out, int capacity) {
-    std::snprintf(out, static_cast<size_t>(capacity), "Screen_%s%d.bmp", n < 10 ? "00" : n < 100 ? "0" : "", n);
+    platform::numberedFileName("Screen_", n, ".bmp", out, static_cast<size_t>(capacity));
 }
 
 bool writeBmp(const char* path, int width, int height, const uint8_t* bgraTopDown) {
@@ -195,15 +195,7 @@ void Window::screenshot() {
     std::vector<uint8_t> pixels;
     if (!device->readBackBuffer(width, height, pixels)) return;
     char name[32];
-    for (int32_t n = 1; n < 1000000000; ++n) {
-        screenshotName(n, name, sizeof name);
-        if (std::FILE* existing = platform::openFile(name, "rb")) {
-            std::fclose(existing);
-            continue;
-        }
-        writeBmp(name, width, height, pixels.data());
-        return;
-    }
+    if (platform::firstFreeNumberedFile("Screen_", ".bmp", name, sizeof name)) writeBmp(name, width, height, pixels.data());
 }
 
 void Window::setDesignSize(int32_t w, int32_t h) {
@@ -243,7 +235,7 @@ bool Window::fitsDesktop(int32_t w, int32_t h) const {
 
 void Window::applyMode() {
     if (!device) return;
-    bool swapChanged = presentVsync != vsync;
+    bool reset = presentVsync != vsync;
     presentVsync = vsync;
     if (fullscreen != appliedFullscreen) {
         if (fullscreen) {
@@ -254,11 +246,8 @@ void Window::applyMode() {
             device->placeWindow(false, trunc32(screenWidth * 0.5f - static_cast<float>(w / 2)),
                                 trunc32(screenHeight * 0.5f - static_cast<float>(h / 2)), w, h);
         }
-        device->resetDevice(presentVsync);
-        setupView();
-        return;
-    }
-    if (!fullscreen) {
+        reset = true;
+    } else if (!fullscreen) {
         int32_t currentWidth, currentHeight;
         device->clientSize(currentWidth, currentHeight);
         if (currentWidth != clientWidth || currentHeight != clientHeight) {
@@ -271,15 +260,12 @@ void Window::applyMode() {
             adjustedRect(w, h);
             device->placeWindow(false, centreX - trunc32(0.5f * static_cast<float>(w)),
                                 centreY - trunc32(0.5f * static_cast<float>(h)), w, h);
-            device->resetDevice(presentVsync);
-            setupView();
-            return;
+            reset = true;
         }
     }
-    if (swapChanged) {
-        device->resetDevice(presentVsync);
-        setupView();
-    }
+    if (!reset) return;
+    device->resetDevice(presentVsync);
+    setupView();
 }
 
 void Window::setActive(bool on) {

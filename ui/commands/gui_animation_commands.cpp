@@ -22,12 +22,6 @@ ActionRunCode finish(Script* self, const char* endEvent) {
     return kRunDone;
 }
 
-// A widget made without a record has no tint yet; it draws opaque white.
-Color& tintOf(GuiItem& widget) {
-    if (!widget.color) widget.color = new Color();
-    return *widget.color;
-}
-
 int32_t resolvedInt(const char* token, Script* self) { return parseInt(resolveValue(token ? token : "", self, self)); }
 
 }  // namespace
@@ -117,7 +111,7 @@ ActionRunCode ActionGuiFade::execute(Script* self) {
         widget = resolveGuiItem(record->widget(), self);
         GuiItem* w = widget.get();
         if (!w) return kRunDone;
-        startAlpha = tintOf(*w).a;
+        startAlpha = w->tint().a;
         return stillRunning(record->wait());
     }
     GuiItem* w = widget.get();
@@ -125,10 +119,10 @@ ActionRunCode ActionGuiFade::execute(Script* self) {
     elapsed += gameFrameDelta();
     float duration = record->duration();
     if (duration <= elapsed) {
-        tintOf(*w).a = record->alpha();
+        w->tint().a = record->alpha();
         return finish(self, record->endEvent());
     }
-    tintOf(*w).a = startAlpha + (record->alpha() - startAlpha) * elapsed / duration;
+    w->tint().a = startAlpha + (record->alpha() - startAlpha) * elapsed / duration;
     return stillRunning(record->wait());
 }
 
@@ -147,14 +141,14 @@ bool ActionGuiFlicker::update() {
     elapsed += gameFrameDelta();
     float duration = record->duration();
     if (duration > 0.0f && elapsed >= duration) {
-        tintOf(*w).a = 1.0f;
+        w->tint().a = 1.0f;
         return false;
     }
     float a = record->alphaA();
     float b = record->alphaB();
     float period = record->period();
     if (!(period > 0.0f)) {
-        tintOf(*w).a = b;
+        w->tint().a = b;
         return true;
     }
     // Whole periods gone by; 64 bits so that a long flicker with a short
@@ -162,7 +156,7 @@ bool ActionGuiFlicker::update() {
     float periods = elapsed / period;
     int64_t k = periods < 9.0e18f ? static_cast<int64_t>(periods) : 0;
     float f = (elapsed - static_cast<float>(k) * period) / period * (b - a);
-    tintOf(*w).a = (k % 2 == 0) ? b - f : a + f;
+    w->tint().a = (k % 2 == 0) ? b - f : a + f;
     return true;
 }
 

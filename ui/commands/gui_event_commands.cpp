@@ -3,7 +3,6 @@
 #include <string>
 
 #include "script/commands/flow/process.h"
-#include "script/runtime/registers.h"
 #include "script/runtime/script.h"
 #include "script/runtime/values.h"
 #include "services/devices/input.h"
@@ -13,8 +12,6 @@
 #include "ui/gui_reference.h"
 
 namespace {
-
-constexpr int32_t kMaxGuiArguments = kRegisterSlotCount;
 
 // The script a GUI target names, or none.
 Script* guiTarget(const char* target, Script* self) {
@@ -38,9 +35,7 @@ void fireOnGuiTarget(Script* self, const char* target, const TokenList& texts, c
     // The fired group runs one depth deeper; past the last bank of b
     // registers nothing is fired (a handler that fires itself without end
     // stops here instead of exhausting the stack).
-    if (gScriptDepth + 1 >= kCallDepthCount) return;
-    for (int32_t i = 1; i < texts.count && i <= kMaxGuiArguments; ++i)
-        setCallArgument(i - 1, resolveValue(texts.at(i) ? texts.at(i) : "", self, self));
+    if (!passCallArguments(texts.items, texts.count, self, self)) return;
     std::string suffix;
     if (switchValue) suffix = resolveValue(switchValue, self, self);
     Script* script = guiTarget(target, self);
@@ -68,7 +63,7 @@ ActionRunCode ActionGuiMouseDown::execute(Script* script) {
     if (!script) return kRunDone;
     self = script;
     const char* name = record->binding();
-    binding = gInput && name ? gInput->findEvent(name) : nullptr;
+    binding = findInputEvent(name);
     script->addToUpdateList(this);
     return kRunHandedOver;
 }
@@ -87,7 +82,7 @@ ActionRunCode ActionGuiPressInput::execute(Script* self) {
     switch (record->mode()) {
     case 0: {
         const char* name = record->binding();
-        screen->pointerBinding = gInput && name ? gInput->findEvent(name) : nullptr;
+        screen->pointerBinding = findInputEvent(name);
         break;
     }
     case 1:

@@ -29,14 +29,14 @@ bool readProperty(GuiItem& w, int32_t property) {
         setValueRegisterInt(kScratchSlot, truncToInt(w.y));
         return true;
     case 3: {
-        auto* counter = w.type == kGuiCounter ? dynamic_cast<GuiCounter*>(&w) : nullptr;
+        auto* counter = ofType<GuiCounter>(&w, kGuiCounter);
         if (!counter) return false;
         setValueRegisterInt(kScratchSlot, counter->shown);
         return true;
     }
     case 4:
     case 5: {
-        auto* input = w.type == kGuiTextInput ? dynamic_cast<GuiTextInput*>(&w) : nullptr;
+        auto* input = ofType<GuiTextInput>(&w, kGuiTextInput);
         if (!input) return false;
         if (property == 4)
             setValueRegisterInt(kScratchSlot, input->hasText() ? 1 : 0);
@@ -50,14 +50,14 @@ bool readProperty(GuiItem& w, int32_t property) {
     case 7:
     case 8:
     case 9: {
-        auto* bar = w.type == kGuiProgress ? dynamic_cast<GuiProgress*>(&w) : nullptr;
+        auto* bar = ofType<GuiProgress>(&w, kGuiProgress);
         if (!bar) return false;
         int32_t n = property == 7 ? bar->percentInt() : property == 8 ? bar->targetInt() : bar->valueInt();
         setValueRegisterInt(kScratchSlot, n);
         return true;
     }
     case 10: {
-        auto* text = w.type == kGuiText ? dynamic_cast<GuiText*>(&w) : nullptr;
+        auto* text = ofType<GuiText>(&w, kGuiText);
         if (!text) return false;
         setValueRegisterInt(kScratchSlot, text->textHeight());
         return true;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "script/app/game.h"
-#include "services/core/data.h"
 #include "services/core/file_stream.h"
 #include "services/core/text.h"
 #include "services/devices/input.h"
@@ -34,24 +33,17 @@ bool staysInWorkingDirectory(const std::string& path) {
     return true;
 }
 
-// Out of the content manager's external images and deleted.
-void deletePicture(Image* picture) {
-    if (!picture) return;
-    if (gData) gData->externalImages.remove(picture);
-    delete picture;
-}
-
 }  // namespace
 
 ActionGuiLogos::ActionGuiLogos(const ActionDataGuiLogos* logosRecord)
     : record(logosRecord), number(logosRecord->reverse() ? kFirstReverse : 0) {}
 
 ActionGuiLogos::~ActionGuiLogos() {
-    deletePicture(pending);
+    deletePictureIfUnused(pending);
     pending = nullptr;
     // A view that still shows the picture keeps its use; the picture then
     // stays with the content manager's external images.
-    if (shown && shown->useCount <= 0) deletePicture(shown);
+    deletePictureIfUnused(shown);
     shown = nullptr;
 }
 
@@ -63,8 +55,7 @@ GuiViewStatic* ActionGuiLogos::logoView() const {
 void ActionGuiLogos::setAlpha(float alpha) {
     GuiImage* w = widget.get();
     if (!w) return;
-    if (!w->color) w->color = new Color();
-    w->color->a = alpha;
+    w->tint().a = alpha;
 }
 
 void ActionGuiLogos::findNextPicture() {
@@ -80,9 +71,8 @@ void ActionGuiLogos::findNextPicture() {
             if (candidate.size() >= sizeof path || !staysInWorkingDirectory(candidate)) continue;
             strCopyBounded(path, candidate.c_str(), sizeof path);
             if (!fileExists(ansiToWide(path))) continue;
-            Image* picture = new Image(0);
-            picture->loadExternal(strDup(path));
-            deletePicture(pending);
+            Image* picture = loadPictureFile(path);
+            deletePictureIfUnused(pending);
             pending = picture;
             // The load is not a frame.
             if (gGame) gGame->tick();
@@ -111,18 +101,17 @@ void ActionGuiLogos::releaseShown() {
         --shown->useCount;
     }
     // Anything else still counting it (a copy of the view) keeps it alive.
-    if (shown->useCount <= 0) deletePicture(shown);
+    deletePictureIfUnused(shown);
     shown = nullptr;
 }
 
 ActionRunCode ActionGuiLogos::execute(Script* self) {
-    auto* image = dynamic_cast<GuiImage*>(self);
-    if (!image || image->type != kGuiImage) return kRunDone;
+    auto* image = ofType<GuiImage>(dynamic_cast<GuiItem*>(self), kGuiImage);
+    if (!image) return kRunDone;
     widget = image;
 
     // The replaced views are the widget's own: they are deleted.
-    for (int32_t i = 0; i < image->viewCount; ++i) delete image->views[i];
-    delete[] image->views;
+    image->deleteViews();
     view = new GuiViewStatic();
     view->w = image->width;
     view->h = image->height;

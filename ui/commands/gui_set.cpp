@@ -4,12 +4,12 @@
 
 #include "script/runtime/script.h"
 #include "script/runtime/values.h"
-#include "services/core/data.h"
 #include "services/core/file_stream.h"
 #include "services/core/text.h"
 #include "services/render/color.h"
 #include "services/render/gui_view.h"
 #include "services/render/image.h"
+#include "ui/commands/gui_command_support.h"
 #include "ui/gui_button.h"
 #include "ui/gui_direction_arrow.h"
 #include "ui/gui_element_row.h"
@@ -50,11 +50,6 @@ struct Values {
     int32_t selfResolvedInt(int32_t i) const { return parseInt(selfResolved(i).c_str()); }
     float rawDec(int32_t i) const { return parseFloat(raw(i)); }
 };
-
-Color& colorOf(GuiItem& w) {
-    if (!w.color) w.color = new Color();
-    return *w.color;
-}
 
 // Adds offsets from values 3 and 4 (indices 2 and 3) when there are four.
 void addOffsets(GuiItem& w, const Values& v, int32_t firstIndex, int32_t needed) {
@@ -149,17 +144,6 @@ int32_t stateByLetter(char letter) {
     }
 }
 
-// Gives back a view's use of an image; a picture loaded from a file that no
-// view uses any more is freed.
-void releaseImage(Image* image) {
-    if (!image) return;
-    --image->useCount;
-    if (image->useCount <= 0 && gData && gData->externalImages.contains(image)) {
-        gData->externalImages.remove(image);
-        delete image;
-    }
-}
-
 // View index (a static view) shows frame 0 of the picture file at path, at
 // the frame's size; view 0 also gives the button that size. A missing file
 // (or a path too long to name one) changes nothing.
@@ -169,15 +153,19 @@ void showPictureFile(GuiButton& button, int32_t index, const char* path) {
     if (strLength(path) >= kConversionBufferSize - 1) return;
     if (!fileExists(ansiToWide(path))) return;
     auto* still = static_cast<GuiViewStatic*>(view);
-    Image* picture = new Image(0);
-    picture->loadExternal(strDup(path));
+    Image* picture = loadPictureFile(path);
     ++picture->useCount;
     Image* old = still->image;
     still->image = picture;
     still->frame = 0;
     still->w = picture->frameWidth(0);
     still->h = picture->frameHeight(0);
-    releaseImage(old);
+    // The view's use of the old image is given back; a picture no view uses
+    // any more is freed.
+    if (old) {
+        --old->useCount;
+        deletePictureIfUnused(old);
+    }
     if (index == 0) button.setSize(still->w, still->h);
 }
 
@@ -320,18 +308,12 @@ void setTextFromStrings(GuiText& text, const Values& v) {
 
 void copyComposedText(GuiText& text, const Values& v) {
     GuiItem* from = resolveGuiItem(v.resolved(0).c_str(), v.self);
-    if (!from || from->type != kGuiText) return;
-    auto* source = dynamic_cast<GuiText*>(from);
+    auto* source = ofType<GuiText>(from, kGuiText);
     if (!source) return;
     if (source == &text)
         text.layout();
     else
         text.setComposedText(source->composed);
-}
-
-template <class Kind>
-Kind* ofType(GuiItem& w, int32_t type) {
-    return w.type == type ? dynamic_cast<Kind*>(&w) : nullptr;
 }
 
 void applyProperty(GuiItem& w, int32_t property, const Values& v) {
@@ -370,47 +352,47 @@ void applyProperty(GuiItem& w, int32_t property, const Values& v) {
         if (n == 1) w.rotation = v.rawDec(0);
         break;
     case 8:
-        colorOf(w).a = v.rawDec(0);
+        w.tint().a = v.rawDec(0);
         break;
     case 9:
         if (w.type == kGuiImage || w.type == kGuiProgress) selectImageView(w, v);
         break;
     case 10:
-        if (GuiText* text = ofType<GuiText>(w, kGuiText)) setText(*text, v);
+        if (GuiText* text = ofType<GuiText>(&w, kGuiText)) setText(*text, v);
         break;
     case 11:
-        if (GuiButton* button = ofType<GuiButton>(w, kGuiButton)) setButtonViews(*button, v);
+        if (GuiButton* button = ofType<GuiButton>(&w, kGuiButton)) setButtonViews(*button, v);
         break;
     case 12:
-        if (GuiButton* button = ofType<GuiButton>(w, kGuiButton)) {
+        if (GuiButton* button = ofType<GuiButton>(&w, kGuiButton)) {
             int32_t state = stateByLetter(v.first(0));
             if (state >= 0) button->setState(state);
         }
         break;
     case 13:
         if (n < 2) break;
-        if (GuiProgress* bar = ofType<GuiProgress>(w, kGuiProgress)) setProgress(*bar, v);
+        if (GuiProgress* bar = ofType<GuiProgress>(&w, kGuiProgress)) setProgress(*bar, v);
         break;
     case 14:
         if (n < 2) break;
-        if (GuiCounter* counter = ofType<GuiCounter>(w, kGuiCounter)) setCounter(*counter, v);
+        if (GuiCounter* counter = ofType<GuiCounter>(&w, kGuiCounter)) setCounter(*counter, v);
         break;
     case 15:
         if (n < 2) break;
-        if (GuiDirection* arrow = ofType<GuiDirection>(w, kGuiDirection)) setArrowObjects(*arrow, v);
+        if (GuiDirection* arrow = ofType<GuiDirection>(&w, kGuiDirection)) setArrowObjects(*arrow, v);
         break;
     case 16:
         if (n < 2) break;
-        if (GuiElements* row = ofType<GuiElements>(w, kGuiElements)) setElements(*row, v);
+        if (GuiElements* row = ofType<GuiElements>(&w, kGuiElements)) setElements(*row, v);
         break;
     case 17:
-        if (GuiTextInput* input = ofType<GuiTextInput>(w, kGuiTextInput))
+        if (GuiTextInput* input = ofType<GuiTextInput>(&w, kGuiTextInput))
             if (v.first(0) == 'c') input->clear();
         break;
     case 18:
         if (n != 4) break;
         {
-            Color& c = colorOf(w);
+            Color& c = w.tint();
             c.r = v.rawDec(0);
             c.g = v.rawDec(1);
             c.b = v.rawDec(2);
@@ -432,19 +414,19 @@ void applyProperty(GuiItem& w, int32_t property, const Values& v) {
         break;
     case 21:
         if (n < 3) break;
-        if (GuiButton* button = ofType<GuiButton>(w, kGuiButton)) setButtonView(*button, v);
+        if (GuiButton* button = ofType<GuiButton>(&w, kGuiButton)) setButtonView(*button, v);
         break;
     case 22:
         w.locked = v.isTrue(0);
         break;
     case 23:
-        if (GuiText* text = ofType<GuiText>(w, kGuiText)) setTextFromStrings(*text, v);
+        if (GuiText* text = ofType<GuiText>(&w, kGuiText)) setTextFromStrings(*text, v);
         break;
     case 24:
-        if (GuiButton* button = ofType<GuiButton>(w, kGuiButton)) button->setEnabled(v.isTrue(0));
+        if (GuiButton* button = ofType<GuiButton>(&w, kGuiButton)) button->setEnabled(v.isTrue(0));
         break;
     case 25:
-        if (GuiText* text = ofType<GuiText>(w, kGuiText)) copyComposedText(*text, v);
+        if (GuiText* text = ofType<GuiText>(&w, kGuiText)) copyComposedText(*text, v);
         break;
     default:
         break;

@@ -4,7 +4,6 @@
 
 #include "script/app/game.h"
 #include "script/commands/flow/level_lookup.h"
-#include "script/runtime/registers.h"
 #include "script/runtime/scopes.h"
 #include "script/runtime/script.h"
 #include "script/runtime/values.h"
@@ -12,7 +11,6 @@
 
 namespace {
 
-constexpr int32_t kMaxArguments = kRegisterSlotCount;
 // A source named by a letter counts as this id when a target id is compared.
 constexpr int32_t kLetterSourceId = -1;
 
@@ -21,16 +19,13 @@ constexpr int32_t kLetterSourceId = -1;
 void performCall(Script* self, Script* other, const char* targetSelector, const char* sourceSelector,
                  const TokenList& call, const char* switchValue) {
     if (call.empty() || !call.first()) return;
-    // A called group runs one depth deeper; past the last bank of b registers
-    // the call is refused rather than run without arguments (a procedure that
-    // calls itself without end stops here).
-    if (gScriptDepth + 1 >= kCallDepthCount) return;
+    // 1. Arguments into the next depth's bank; slots beyond them keep their
+    // texts. A called group runs one depth deeper; past the last bank of b
+    // registers the call is refused rather than run without arguments (a
+    // procedure that calls itself without end stops here).
+    if (!passCallArguments(call.items, call.count, self, other)) return;
     if (!targetSelector) targetSelector = "";
     if (!sourceSelector) sourceSelector = "";
-
-    // 1. Arguments into the next depth's bank; slots beyond them keep their texts.
-    for (int32_t i = 1; i < call.count && i <= kMaxArguments; ++i)
-        setCallArgument(i - 1, resolveValue(call.at(i), self, other));
 
     // The switch value is resolved once, before the source.
     std::string suffix;
@@ -47,7 +42,7 @@ void performCall(Script* self, Script* other, const char* targetSelector, const 
     case 'o': source = other; sourceOther = other; break;
     case 't': source = self; sourceOther = self; break;
     default:
-        sourceId = parseInt(resolveValue(sourceName, self, other));
+        sourceId = resolveInt(sourceName, self, other);
         source = findLevelObject(sourceId);
         sourceOther = source;
         break;
@@ -69,7 +64,7 @@ void performCall(Script* self, Script* other, const char* targetSelector, const 
     case 'l': target = levelScopeOwner(); handlerOther = self; break;
     case 'g': target = gameScopeOwner(); handlerOther = self; break;
     default: {
-        int32_t id = parseInt(resolveValue(targetSelector, self, other));
+        int32_t id = resolveInt(targetSelector, self, other);
         if (id == sourceId) {
             target = source;
             handlerOther = source;
@@ -100,7 +95,7 @@ ActionRunCode ActionExecuteSwitch::execute(Script* self) {
 ActionRunCode ActionExecuteWait::execute(Script* self) {
     if (!started) {
         started = true;
-        delay = static_cast<float>(parseInt(resolveValue(record->delay(), self, other.get()))) * 0.001f;
+        delay = static_cast<float>(resolveInt(record->delay(), self, other.get())) * 0.001f;
     }
     if (delay > 0.0f) {
         elapsed += gameFrameDelta();

@@ -13,7 +13,7 @@ namespace {
 ActionRunCode ActionWait::execute(Script* self) {
     if (!started) {
         started = true;
-        delay = static_cast<float>(parseInt(resolveValue(record->delay(), self, self))) * 0.001f;
+        delay = static_cast<float>(resolveInt(record->delay(), self, self)) * 0.001f;
     }
     elapsed += gameFrameDelta();
     return delay <= elapsed ? kRunDone : kRunBlocking;
@@ -30,10 +30,8 @@ ActionRunCode ActionFor::execute(Script* self) {
     int32_t count = parseInt(resolvePathValue(path.items, path.count, self, other.get()));
     const CommandList& body = record->body();
     if (count <= 0 || body.empty()) return kRunDone;
-    // The body runs at the depth of this command: runCommands adds one.
-    --gScriptDepth;
-    for (int32_t pass = 0; pass < count && self->isAlive(); ++pass) self->runCommands(body.records, body.count, other.get());
-    ++gScriptDepth;
+    for (int32_t pass = 0; pass < count && self->isAlive(); ++pass)
+        self->runNestedCommands(body.records, body.count, other.get());
     return kRunDone;
 }
 

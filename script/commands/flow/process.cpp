@@ -22,9 +22,8 @@ ActionProcess* asProcess(Action* action) {
 
 }  // namespace
 
-ActionProcess::ActionProcess(const ActionDataProcess* processRecord, Script* otherScript)
+ActionProcess::ActionProcess(const ActionDataProcess* processRecord)
     : record(processRecord),
-      other(otherScript),
       name(strDup(processRecord->processName() ? processRecord->processName() : "")),
       processType(processRecord->processType()) {}
 
@@ -61,8 +60,7 @@ void ActionProcess::letGoOfScript() {
 
 void ActionProcess::reload() {
     letGoOfScript();
-    std::string argument = loadArgument ? loadArgument : "";
-    createScript(argument.c_str());
+    createScript(loadArgument);
 }
 
 void ActionProcess::loadOther(const char* text) {
@@ -71,12 +69,10 @@ void ActionProcess::loadOther(const char* text) {
     letGoOfScript();
     delete[] loadArgument;
     loadArgument = copy;
-    std::string argument = copy;
-    createScript(argument.c_str());
+    createScript(copy);
 }
 
 ActionRunCode ActionProcess::execute(Script* self) {
-    other = self;
     delete[] loadArgument;
     loadArgument = strDup(resolveValue(record->loadArgument() ? record->loadArgument() : "", self, self));
     createScript(loadArgument);
@@ -137,5 +133,5 @@ ActionProcess* findTopActiveProcess() {
     return nullptr;
 }
 
-Action* ActionDataProcess::makeAction(Script* other) const { return new ActionProcess(this, other); }
+Action* ActionDataProcess::makeAction(Script*) const { return new ActionProcess(this); }
 Action* ActionDataSetProcess::makeAction(Script* other) const { return new ActionSetProcess(this); }

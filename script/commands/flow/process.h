@@ -23,7 +23,7 @@ class ActionProcess final : public Action {
 public:
     enum ProcessType : int32_t { kLevelProcess = 0, kGuiProcess = 1 };
 
-    ActionProcess(const ActionDataProcess* record, Script* other);
+    explicit ActionProcess(const ActionDataProcess* record);
     // Deletes the script, the name and the load argument.
     ~ActionProcess() override;
 
@@ -48,7 +48,6 @@ public:
     void loadOther(const char* text);
 
     const ActionDataProcess* record;  // held by recordHold
-    WeakRef<Script> other;
     Script* script = nullptr;         // owned: a Level or a Gui
     char* name = nullptr;             // new[]
     char* loadArgument = nullptr;     // new[], none until executed

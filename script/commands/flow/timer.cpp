@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "script/app/game.h"
-#include "script/runtime/registers.h"
 #include "script/runtime/script.h"
 #include "script/runtime/values.h"
 #include "script/runtime/var.h"
@@ -12,14 +11,6 @@
 namespace {
 
 float millis(int32_t n) { return static_cast<float>(n) * 0.001f; }
-
-// The number as text into the scratch register, then into the variable or
-// register the token names.
-void reportNumber(int32_t n, const char* target, Script* self, Script* other) {
-    char text[kRegisterTextSize];
-    copyTextBounded(text, setValueRegisterInt(kScratchSlot, n), sizeof text);
-    assignValue(target, text, self, other);
-}
 
 }  // namespace
 
@@ -62,28 +53,26 @@ ActionRunCode ActionSetTimer::execute(Script* self) {
     const char* token = record->value();
     if (!token) token = "";
     Script* o = other.get();
-    // The value is resolved once, for the operations that use it.
-    auto value = [&]() { return std::string(resolveValue(token, self, o)); };
     switch (record->operation()) {
     case 0: timer->enabled = strEquals(token, "true"); break;
     case 1: timer->killed = true; break;
     case 2:
-        timer->interval = millis(parseInt(value().c_str()));
+        timer->interval = millis(resolveInt(token, self, o));
         timer->elapsed = 0.0f;
         break;
     case 3:
-        timer->interval = static_cast<float>(parseInt(value().c_str()));
+        timer->interval = static_cast<float>(resolveInt(token, self, o));
         timer->elapsed = 0.0f;
         break;
-    case 4: timer->eventName = value(); break;
+    case 4: timer->eventName = resolveValue(token, self, o); break;
     case 5:
         timer->elapsed = 0.0f;
-        timer->repeats = parseInt(value().c_str());
+        timer->repeats = resolveInt(token, self, o);
         break;
-    case 6: timer->repeats = parseInt(value().c_str()); break;
-    case 7: timer->interval += millis(parseInt(value().c_str())); break;
-    case 8: reportNumber(truncToInt(timer->elapsed * 1000.0f), token, self, o); break;
-    case 9: reportNumber(truncToInt(std::floor(timer->elapsed)), token, self, o); break;
+    case 6: timer->repeats = resolveInt(token, self, o); break;
+    case 7: timer->interval += millis(resolveInt(token, self, o)); break;
+    case 8: assignNumber(token, truncToInt(timer->elapsed * 1000.0f), self, o); break;
+    case 9: assignNumber(token, truncToInt(std::floor(timer->elapsed)), self, o); break;
     default: break;
     }
     return kRunDone;

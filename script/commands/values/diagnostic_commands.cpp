@@ -25,7 +25,7 @@ ActionRunCode ActionLogGlobal::execute(Script* self) {
 ActionRunCode ActionLogSet::execute(Script* self) {
     const TokenList& arguments = record->arguments();
     if (record->setting() != 0 || arguments.empty()) return kRunDone;
-    int32_t index = parseInt(resolveValue(arguments.first(), self, self));
+    int32_t index = resolveInt(arguments.first(), self, self);
     Font* font = gData ? gData->getFont(index) : nullptr;
     if (gConsole) gConsole->debugFont = font;
     return kRunDone;

@@ -14,15 +14,6 @@ Var* parentAt(const TokenList& path, Script* self, Script* other) {
     return resolveVarPath(path.items, path.count, self, other);
 }
 
-// The number a path stands for; false when the list is empty or a longer
-// path finds no variable (it has no text then).
-bool pathNumber(const TokenList& path, Script* self, Script* other, int32_t* out) {
-    if (path.empty()) return false;
-    if (path.count > 1 && !resolveVarPath(path.items, path.count, self, other)) return false;
-    *out = parseInt(resolvePathValue(path.items, path.count, self, other));
-    return true;
-}
-
 // v0..v9 and vs; the scratch slot is not the script's to name.
 bool isValueSlot(int32_t slot) { return slot >= 0 && slot <= kStatusSlot; }
 
@@ -63,7 +54,7 @@ ActionRunCode ActionRemoveSubVar::execute(Script* self) {
         parent->removeChild(resolveValue(record->key(), self, o));
         break;
     case 1:
-        if (PtrListNode<Var>* node = parent->children.nodeAt(parseInt(resolveValue(record->key(), self, o)))) {
+        if (PtrListNode<Var>* node = parent->children.nodeAt(resolveInt(record->key(), self, o))) {
             Var* child = node->value;
             parent->children.unlinkNode(node);
             retireVar(child);
@@ -106,9 +97,13 @@ ActionRunCode ActionGetSubVar::execute(Script* self) {
 ActionRunCode ActionGetSubVarAt::execute(Script* self) {
     Script* o = other.get();
     Var* parent = parentAt(record->path(), self, o);
-    int32_t position = 0;
-    if (!parent || !pathNumber(record->index(), self, o, &position)) return kRunDone;
-    if (PtrListNode<Var>* node = parent->children.nodeAt(position)) setVarRef(record->referenceSlot(), node->value);
+    if (!parent) return kRunDone;
+    const TokenList& index = record->index();
+    // An empty index, or a longer path that finds nothing, has no number.
+    const char* position = index.empty() ? nullptr : findPathValue(index.items, index.count, self, o);
+    if (!position) return kRunDone;
+    if (PtrListNode<Var>* node = parent->children.nodeAt(parseInt(position)))
+        setVarRef(record->referenceSlot(), node->value);
     return kRunDone;
 }
 
@@ -132,8 +127,6 @@ ActionRunCode ActionForeachSubVar::execute(Script* self) {
     if (!parent) return kRunDone;
     const CommandList& body = record->body();
     int64_t budget = static_cast<int64_t>(parent->children.count) + kMaxForeachAppended;
-    // The body runs at the depth of the list holding this command.
-    --gScriptDepth;
     PtrListNode<Var>* node = parent->children.first;
     while (node && budget-- > 0) {
         // The body may delete the child, its successor or the parent: nothing
@@ -141,7 +134,7 @@ ActionRunCode ActionForeachSubVar::execute(Script* self) {
         WeakRef<Var> child = node->value;
         WeakRef<Var> following = node->next ? node->next->value : nullptr;
         setVarRef(record->referenceSlot(), child.get());
-        ActionRunCode code = body.empty() ? kRunDone : self->runCommands(body.records, body.count, other.get());
+        ActionRunCode code = body.empty() ? kRunDone : self->runNestedCommands(body.records, body.count, other.get());
         Var* p = parent.get();
         if (code == kRunAbortList || !p || !self->isAlive()) break;
         if (Var* c = child.get()) {
@@ -153,7 +146,6 @@ ActionRunCode ActionForeachSubVar::execute(Script* self) {
             node = f ? p->children.findNode(f) : nullptr;
         }
     }
-    ++gScriptDepth;
     return kRunDone;
 }
 

@@ -18,8 +18,9 @@ namespace {
 // finds no variable (it has no text then).
 bool pathText(const TokenList& path, Script* self, Script* other, std::string& out) {
     if (path.empty()) return false;
-    if (path.count > 1 && !resolveVarPath(path.items, path.count, self, other)) return false;
-    out = resolvePathValue(path.items, path.count, self, other);
+    const char* text = findPathValue(path.items, path.count, self, other);
+    if (!text) return false;
+    out = text;
     return true;
 }
 
@@ -30,18 +31,13 @@ bool pathNumber(const TokenList& path, Script* self, Script* other, int32_t* out
     return true;
 }
 
-// Float to integer without undefined results: NaN is 0, the rest saturates.
+// Double to integer without undefined results: NaN is 0, the rest saturates.
+// The counter's seconds stay double: a float would lose whole seconds.
 int32_t saturate(double v) {
     if (!(v == v)) return 0;
     if (v >= 2147483647.0) return INT32_MAX;
     if (v <= -2147483648.0) return INT32_MIN;
     return static_cast<int32_t>(v);
-}
-
-// The number's text through the scratch register, then into the target.
-void assignNumber(const char* target, int32_t n, Script* self, Script* other) {
-    if (!target) return;
-    assignValue(target, setValueRegisterInt(kScratchSlot, n), self, other);
 }
 
 double counterSeconds() {
@@ -67,7 +63,7 @@ bool mathFunction(int32_t function, int32_t xNumber, int32_t pNumber, int32_t* r
     case 5: value = x - p * x / 100.0f; break;
     default: return false;
     }
-    *result = saturate(up ? std::ceil(value) : value);
+    *result = truncToInt(up ? std::ceil(value) : value);
     return true;
 }
 
@@ -86,8 +82,8 @@ ActionRunCode ActionConvert::execute(Script* self) {
 }
 
 ActionRunCode ActionCheckWindowSize::execute(Script* self) {
-    int32_t height = parseInt(resolveValue(record->height(), self, self));
-    int32_t width = parseInt(resolveValue(record->width(), self, self));
+    int32_t height = resolveInt(record->height(), self, self);
+    int32_t width = resolveInt(record->width(), self, self);
     // No screen is this large: the answer is the same, and the sum with the
     // window frame cannot overflow.
     constexpr int32_t kLimit = 1 << 24;
@@ -141,8 +137,8 @@ ActionRunCode ActionMath::execute(Script* self) {
     const TokenList& operands = record->operands();
     if (operands.count != 2) return kRunDone;
     Script* o = other.get();
-    int32_t x = parseInt(resolveValue(operands.at(0), self, o));
-    int32_t p = parseInt(resolveValue(operands.at(1), self, o));
+    int32_t x = resolveInt(operands.at(0), self, o);
+    int32_t p = resolveInt(operands.at(1), self, o);
     int32_t result = 0;
     if (mathFunction(record->function(), x, p, &result)) assignNumber(record->target(), result, self, o);
     return kRunDone;

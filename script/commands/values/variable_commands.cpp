@@ -13,18 +13,15 @@ namespace {
 // A path's value as a copy; false when a path of two or more tokens finds no
 // variable (it has no text then).
 bool pathText(const TokenList& path, Script* self, Script* other, std::string& out) {
-    if (path.count > 1 && !resolveVarPath(path.items, path.count, self, other)) return false;
-    out = resolvePathValue(path.items, path.count, self, other);
+    const char* text = findPathValue(path.items, path.count, self, other);
+    if (!text) return false;
+    out = text;
     return true;
 }
 
-// A nested list at the depth of the command that holds it (runCommands adds one).
 ActionRunCode runNested(const CommandList& list, Script* self, Script* other) {
     if (list.empty()) return kRunDone;
-    --gScriptDepth;
-    ActionRunCode code = self->runCommands(list.records, list.count, other);
-    ++gScriptDepth;
-    return code == kRunAbortList ? kRunAbortList : kRunDone;
+    return self->runNestedCommands(list.records, list.count, other);
 }
 
 }  // namespace
@@ -140,7 +137,7 @@ ActionRunCode ActionSortVar::execute(Script* self) {
 }
 
 ActionRunCode ActionGetVarObject::execute(Script* self) {
-    int32_t id = parseInt(resolveValue(record->objectId(), self, other.get()));
+    int32_t id = resolveInt(record->objectId(), self, other.get());
     Script* object = findLevelObject(id);
     if (object) setVarRef(record->referenceSlot(), resolveVar(record->variable(), object, object));
     return kRunDone;
