@@ -42,7 +42,8 @@ public:
     void endPush(const char* eventName);
     // One frame of pushing (dir +1 right, -1 left) or standing still (0).
     // Nothing unless this ControlPush began the push now under way: a
-    // pusher put in push mode by another one is not driven by this one.
+    // pusher put in push mode by another one is not driven by this one, and
+    // a push another let go of (specialMode no longer 3) is over.
     void step(int32_t dir);
     // A push begun here has not ended yet.
     bool engaged() const { return engaged_; }

@@ -22,6 +22,7 @@ MARVENNE_VALUE_COMMAND_ACTION(RandomSubVar)
 // A ForeachSubVar walk visits at most the children present when it starts
 // plus this many appended while it runs, far more than any game appends, so
 // only a body that keeps appending to its own parent is cut (with a console
-// line). Tests lower it to reach the cut cheaply.
+// line).
 constexpr int32_t kMaxForeachAppended = 1 << 20;
+// The bound in force, kMaxForeachAppended; tests lower it to reach the cut cheaply.
 extern int32_t gForeachAppendLimit;
