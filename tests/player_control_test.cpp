@@ -565,7 +565,7 @@ TEST_F(PlayerControlTest, CreeperIsHungFromTraversedAndDropped) {
     EXPECT_EQ(o->specialMode, 0);
     EXPECT_GE(o->boxLeft, bar->boxRight);
     EXPECT_FLOAT_EQ(o->y, 36.0f);
-    EXPECT_EQ(scriptLog(), "hang;let;");
+    EXPECT_EQ(scriptLog(), "hang;");  // off the end no creeper is held to hear of it
     EXPECT_EQ(gCamera->lookY, 0.0f);
     EXPECT_TRUE(gCamera->verticalFollow);
     frames(60);
@@ -579,10 +579,10 @@ TEST_F(PlayerControlTest, CreeperIsHungFromTraversedAndDropped) {
     tap(platform::kKeyEscape);
     EXPECT_EQ(o->specialMode, 0);
     EXPECT_FLOAT_EQ(o->boxTop, bar->boxBottom + 1.0f);
-    EXPECT_EQ(scriptLog(), "hang;let;hang;let;");
+    EXPECT_EQ(scriptLog(), "hang;hang;let;");
     frames(60);
     EXPECT_TRUE(o->onGround);
-    EXPECT_EQ(scriptLog(), "hang;let;hang;let;");
+    EXPECT_EQ(scriptLog(), "hang;hang;let;");
 }
 
 TEST_F(PlayerControlTest, LookAroundPansTheCameraInStepsWhileTheHoldKeyIsDown) {

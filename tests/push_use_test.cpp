@@ -75,6 +75,9 @@ protected:
               cmd::make(89, {cmd::text("t"), cmd::num(kLevers), cmd::text("grab"), cmd::text("pull")}),
               cmd::make(90, {cmd::text("t"), cmd::num(kKeys), cmd::num(kDoors), cmd::text("%inv"), cmd::text("%key"),
                              cmd::text("use")})}},
+            // Scripted pushes of the crate (a Do task) to x -20 and to x 100.
+            {"pushTo-20", 0, {cmd::make(108, {cmd::text("t"), cmd::num(4), cmd::list({"-20", "1"})})}},
+            {"pushTo100", 0, {cmd::make(108, {cmd::text("t"), cmd::num(4), cmd::list({"100", "1"})})}},
         };
         ObjectTypeSpec crate;
         crate.typeName = "Crate";
@@ -175,9 +178,11 @@ protected:
         gInput->update();
         for (const char* name : {"grab", "left", "right", "use"}) binding(name)->isDown();
     }
+    // The level's frame, then the pusher's scripted task, if any.
     void frame() {
         input();
         loaded->level->update();
+        if (Object* pusher = object(kPusherId)) pusher->stepMovementAction();
         deleteRetired();
     }
     void frames(int n) {
@@ -287,16 +292,63 @@ TEST_F(PushUseTest, APushedCrateInTheChainAndStopGroupsIsNeitherDraggedNorStoppe
     EXPECT_EQ(p->boxRight, crate_->boxLeft);
 }
 
-TEST_F(PushUseTest, PushModeSetWithoutAGrabDrivesNothing) {
-    put(crate_, 0);
-    put(p, -26);
-    p->specialMode = 3;  // as a scripted push or a Set would leave it
-    hold(platform::kKeyRight, 3);
-    tap(platform::kKeySpace);
-    EXPECT_EQ(p->x, -26.0f);
-    EXPECT_EQ(crate_->x, 0.0f);
-    EXPECT_EQ(p->specialMode, 3);
-    EXPECT_EQ(takeScriptLog(), "");
+TEST_F(PushUseTest, PushModeBegunElsewhereMovesNothingHereAndGrabEndsIt) {
+    enum How { kSet, kSetAfterAPushOfItsOwn, kScriptedPushAtItsGoal, kScriptedPushUnderWay };
+    const struct Case {
+        const char* what;
+        How how;
+        const char* grabLog;
+    } cases[] = {
+        {"set by hand", kSet, ""},
+        // The crate it pushed before is not dragged along, nor told of the end.
+        {"set by hand after a push of its own", kSetAfterAPushOfItsOwn, ""},
+        {"a scripted push that reached its goal", kScriptedPushAtItsGoal, ""},
+        // The scripted push stops where it is and its task ends.
+        {"a scripted push under way", kScriptedPushUnderWay, "movingEnd;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(crate_, 0);
+        put(p, -26);
+        p->dirX = 1;
+        p->specialMode = 0;
+        switch (c.how) {
+            case kSet: p->specialMode = 3; break;
+            case kSetAfterAPushOfItsOwn:
+                tap(platform::kKeySpace);
+                hold(platform::kKeyRight, 2);
+                tap(platform::kKeySpace);
+                p->specialMode = 3;
+                break;
+            case kScriptedPushAtItsGoal:
+                p->fireEvent("pushTo-20");
+                frames(30);
+                ASSERT_FALSE(p->hasMovementAction);
+                ASSERT_GE(p->x, -20.0f);
+                break;
+            case kScriptedPushUnderWay:
+                p->fireEvent("pushTo100");
+                frames(3);
+                ASSERT_TRUE(p->hasMovementAction);
+                ASSERT_GT(crate_->x, 0.0f);
+                break;
+        }
+        ASSERT_EQ(p->specialMode, 3);
+        takeScriptLog();
+        const float pusherX = p->x, crateX = crate_->x;
+        if (c.how != kScriptedPushUnderWay) {
+            hold(platform::kKeyRight, 3);
+            EXPECT_EQ(p->specialMode, 3);
+            EXPECT_EQ(takeScriptLog(), "");
+        }
+        EXPECT_TRUE(tap(platform::kKeySpace));
+        EXPECT_EQ(p->specialMode, 0);
+        EXPECT_FALSE(p->hasMovementAction);
+        EXPECT_EQ(takeScriptLog(), c.grabLog);
+        frames(2);
+        EXPECT_EQ(p->x, pusherX);
+        EXPECT_EQ(crate_->x, crateX);
+    }
 }
 
 TEST_F(PushUseTest, PushIntoAWallStopsFlushAndDoesNotAccelerateWhileBlocked) {

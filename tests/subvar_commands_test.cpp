@@ -13,7 +13,9 @@
 #include "script/runtime/script.h"
 #include "script/runtime/values.h"
 #include "script/runtime/var.h"
+#include "services/core/console.h"
 #include "services/core/text.h"
+#include "support/content_writer_session.h"
 #include "support/headless_runner.h"
 #include "support/temp_dir.h"
 #include "support/values_helpers.h"
@@ -252,9 +254,24 @@ TEST_F(SubVarCommands, ForeachWithABlockedBodyQueuesItsTailAndGoesOn) {
     EXPECT_EQ(var("%l")->children.nodeAt(2)->value, varRef(3));
 }
 
-TEST_F(SubVarCommands, ForeachWhoseBodyKeepsAppendingEnds) {
+TEST_F(SubVarCommands, ForeachWalksEveryChildItsBodyAppends) {
     Var* e = var("%e");
     e->addChild("seed", "0");
-    run({forEachSubVar(0, {"%e"}, {addSubVar({"%e"}, {"more", "1"})})});
-    EXPECT_EQ(e->children.count, 1 + 1 + kMaxForeachAppended);
+    run({forEachSubVar(0, {"%e"}, {getSubVarCount(1, {"%e"}), ifVar({"v1"}, 2, "6000", {addSubVar({"%e"}, {"more", "1"})})})});
+    EXPECT_EQ(e->children.count, 6000);
+    EXPECT_EQ(varRef(0), e->children.last->value);
+}
+
+TEST_F(SubVarCommands, ForeachWhoseBodyKeepsAppendingEndsWithAConsoleLine) {
+    setConsoleLogPath((dir.path() + "/Console.txt").c_str());
+    gForeachAppendLimit = 64;
+    Var* e = var("%e");
+    e->addChild("seed", "0");
+    run({forEachSubVar(0, {"%e"}, {addSubVar({"%e"}, {"more", "1"})}), logText("after")});
+    gForeachAppendLimit = kMaxForeachAppended;
+    setConsoleLogPath("");
+    EXPECT_EQ(e->children.count, 1 + 1 + 64);
+    EXPECT_EQ(scriptLog(), "after");
+    EXPECT_EQ(consoleLines(dir.path()),
+              std::vector<std::string>{"ForeachSubVar over [%e] stopped after 64 appended children"});
 }

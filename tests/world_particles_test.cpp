@@ -259,7 +259,7 @@ TEST(ParticleSpawn, SmallJitterDrawsNoRandomNumbers) {
         bool drew = randomState() != before;
         EXPECT_EQ(drew, std::fabs(jitter) * 0.5f > 0.001f) << jitter;
     }
-    // A lifetime of 0 or less ends at the next update and divides by nothing.
+    // A lifetime of 0 ends at the next update and divides by nothing.
     ParticleEmitterSpec spec;
     spec.curves[kCurveLifetime] = {{0, 0}};
     spec.curves[kCurveWidthLife] = {{0, 1}, {1, 2}};
@@ -267,6 +267,34 @@ TEST(ParticleSpawn, SmallJitterDrawsNoRandomNumbers) {
     ParticleItem p(0, 0, 0, *d);
     EXPECT_EQ(p.width, 20.0f);  // the life curves at their end
     EXPECT_FALSE(p.update(*d, kStep));
+}
+
+TEST(ParticleSpawn, ALifetimeOfZeroGivesTheLifeCurvesEndsANegativeOneTheirStarts) {
+    TempDir dir;
+    const struct Case {
+        float lifetime;
+        float width, alpha;  // in the birth frame, the one it is drawn in
+        bool alive;          // after the next update
+    } cases[] = {
+        {0.0f, 24, 0, false},
+        {-1.0f, 8, 1, false},
+        {-0.001f, 8, 1, false},
+        {1.0f, 8, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lifetime);
+        ParticleEmitterSpec spec;
+        spec.keepAspect = true;
+        spec.curves[kCurveLifetime] = {{0, c.lifetime}};
+        spec.curves[kCurveWidth] = {{0, 8}};
+        spec.curves[kCurveWidthLife] = {{0, 1}, {1, 3}};
+        spec.curves[kCurveAlpha] = {{0, 1}, {1, 0}};
+        auto d = emitterOf(spec);
+        ParticleItem p(0, 0, 0, *d);
+        EXPECT_EQ(p.width, c.width);
+        EXPECT_EQ(p.colour.a, c.alpha);
+        EXPECT_EQ(p.update(*d, kStep), c.alive);
+    }
 }
 
 // Content with an image and particle records for the effect tests.

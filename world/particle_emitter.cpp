@@ -66,8 +66,10 @@ ParticleItem::ParticleItem(float t, float startX, float startY, const ParticleEm
 
 bool ParticleItem::update(const ParticleEmitterData& d, float dt) {
     age += dt;
-    // A lifetime of 0 or less is over at once: the life curves give their end.
-    float life = lifetime > 0.0f ? age / lifetime : std::numeric_limits<float>::infinity();
+    // A lifetime of 0 (or no number) has no life to divide: the life curves
+    // give their end. A negative one divides like any other, so the particle
+    // shows its curves' first points for the one frame it is drawn.
+    float life = lifetime > 0.0f || lifetime < 0.0f ? age / lifetime : std::numeric_limits<float>::infinity();
 
     width = d.curve(kCurveWidthLife, life) * baseWidth;
     height = d.keepAspect ? width : d.curve(kCurveHeightLife, life) * baseHeight;

@@ -207,13 +207,12 @@ bool ActionControlCreeper::update() {
     }
     const int32_t dir = (control::isHeld(right) ? 1 : 0) - (control::isHeld(left) ? 1 : 0);
     if (dir == 0) return true;
-    Object* along = control::firstOverlapping(record->creeperGroup(), *hanger);
-    if (!along) {
-        // Off the end: the creeper it hung from lets go.
+    creeper = control::firstOverlapping(record->creeperGroup(), *hanger);
+    if (!creeper.get()) {
+        // Off the end: no creeper is held any more, so none hears of the leave.
         leaveCreeper(*hanger);
         return true;
     }
-    creeper = along;
     hanger->setHorizontalMotion(dir, kTraverseSpeed);
     hanger->setFacing(dir);
     hanger->stepHorizontal();

@@ -40,16 +40,20 @@ void ControlPush::restoreFacing(Object& p) const {
     p.dirX = right ? 1 : -1;
 }
 
-void ControlPush::abandon(Object& p) {
+void ControlPush::letGo(Object& p) {
     pushed.reset();
     moving = false;
     speed = 0.0f;
-    const bool wasEngaged = engaged_;
     engaged_ = false;
-    if (wasEngaged && p.specialMode == 3) {
-        restoreFacing(p);
-        p.specialMode = 0;
-    }
+    restoreFacing(p);
+    p.specialMode = 0;
+}
+
+void ControlPush::endedElsewhere() {
+    engaged_ = false;
+    if (!moving) return;
+    moving = false;
+    if (Object* q = pushed.get()) q->fireEvent("onMovingEnd");
 }
 
 bool ControlPush::findPushable() {
@@ -93,7 +97,7 @@ void ControlPush::endPush(const char* eventName) {
     if (!p) return;
     Object* q = pushed.get();
     if (!q) {
-        abandon(*p);
+        letGo(*p);
         return;
     }
     if (moving) {
@@ -103,7 +107,7 @@ void ControlPush::endPush(const char* eventName) {
         q = pushed.get();
         if (!p) return;
         if (!q) {
-            abandon(*p);
+            letGo(*p);
             return;
         }
     }
@@ -272,10 +276,15 @@ void ControlPush::checkPushDown() {
 void ControlPush::step(int32_t dir) {
     Object* p = pusher.get();
     if (!p || !engaged_) return;
+    if (p->specialMode != 3) {
+        // Let go by another (a grab press of the push control): nothing more to push.
+        endedElsewhere();
+        return;
+    }
     Object* q = pushed.get();
     if (!q) {
         // The pushed object was deleted: let go.
-        abandon(*p);
+        letGo(*p);
         return;
     }
     WeakRef<Object> pusherRef(p);

@@ -36,16 +36,20 @@ public:
     void beginPush();
     // Ends the moving state ("onMovingEnd"), turns the pusher back to the
     // facing its view shows, specialMode 0, then eventName + the pusher's type
-    // from the pushed object's handlers runs on the pusher.
+    // from the pushed object's handlers runs on the pusher. With no pushed
+    // object (none, or gone) the pusher is let go all the same, without events:
+    // whoever began the push, this ends it.
     void endPush(const char* eventName);
     // One frame of pushing (dir +1 right, -1 left) or standing still (0).
     // Nothing unless this ControlPush began the push now under way: a
-    // pusher put in push mode by another one is not driven by this one.
+    // pusher put in push mode by another one is not driven by this one, and
+    // a push another let go of (specialMode no longer 3) is over.
     void step(int32_t dir);
     // A push begun here has not ended yet.
     bool engaged() const { return engaged_; }
-    // The pusher left push mode by another way: the push begun here is over.
-    void disengage() { engaged_ = false; }
+    // The pusher left push mode by another way: the push begun here is over
+    // and a pushed object still moving hears "onMovingEnd".
+    void endedElsewhere();
 
     WeakRef<Object> pusher;
     WeakRef<Object> pushed;
@@ -66,8 +70,9 @@ public:
 private:
     // Pusher, pushed object and owner all still there.
     bool live() const;
-    // The pushed object was deleted while held: forget it and let the pusher go.
-    void abandon(Object& p);
+    // Forgets the pushed object (also one deleted while held) and lets the
+    // pusher go: back to the facing its view shows, specialMode 0.
+    void letGo(Object& p);
     void restoreFacing(Object& p) const;
     Level* world() const;
     LayerCollision* grid() const;

@@ -60,14 +60,8 @@ bool ActionControlPush::update() {
     if (!p) return true;
     if (p->specialMode != 3) {
         // The push ended by another way.
-        push.disengage();
-        if (push.moving) {
-            push.moving = false;
-            if (Object* q = push.pushed.get()) {
-                q->fireEvent("onMovingEnd");
-                if (!isAlive() || !(p = object.get())) return true;
-            }
-        }
+        push.endedElsewhere();
+        if (!isAlive() || !(p = object.get())) return true;
     }
     if (!p->controllable) return true;
     if (p->specialMode == 0) {
@@ -77,8 +71,11 @@ bool ActionControlPush::update() {
         }
         return true;
     }
-    // Push mode entered by another command (a scripted push) is not ours to drive.
-    if (p->specialMode != 3 || !push.engaged()) return true;
+    if (p->specialMode != 3) return true;
+    // In a push begun by another (a scripted one) this control holds no
+    // pushed object of its own: its step moves nothing, and grab still lets
+    // the pusher go.
+    if (!push.engaged()) push.pushed.reset();
     if (control::isPressed(grab)) {
         push.endPush("onPushEnd");
     } else {

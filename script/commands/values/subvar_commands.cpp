@@ -6,6 +6,7 @@
 #include "script/runtime/registers.h"
 #include "script/runtime/values.h"
 #include "script/runtime/var.h"
+#include "services/core/console.h"
 #include "services/core/text.h"
 
 namespace {
@@ -25,7 +26,24 @@ Var* addResolvedChild(Var* parent, const char* nameToken, const char* valueToken
     return parent->addChild(resolveValue(nameToken, self, other), value);
 }
 
+// The node holding v, looked for from both ends at once: a walk whose body
+// appends finds its child as far from the tail as the list was long.
+PtrListNode<Var>* nodeFromBothEnds(const PtrList<Var>& list, const Var* v) {
+    PtrListNode<Var>* front = list.first;
+    PtrListNode<Var>* back = list.last;
+    while (front && back) {
+        if (front->value == v) return front;
+        if (back->value == v) return back;
+        if (front == back || front->next == back) break;
+        front = front->next;
+        back = back->prev;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+int32_t gForeachAppendLimit = kMaxForeachAppended;
 
 ActionRunCode ActionAddSubVar::execute(Script* self) {
     Script* o = other.get();
@@ -126,9 +144,14 @@ ActionRunCode ActionForeachSubVar::execute(Script* self) {
     WeakRef<Var> parent = parentAt(record->path(), self, other.get());
     if (!parent) return kRunDone;
     const CommandList& body = record->body();
-    int64_t budget = static_cast<int64_t>(parent->children.count) + kMaxForeachAppended;
+    int64_t budget = static_cast<int64_t>(parent->children.count) + gForeachAppendLimit;
     PtrListNode<Var>* node = parent->children.first;
-    while (node && budget-- > 0) {
+    while (node) {
+        if (budget-- <= 0) {
+            Console::log("ForeachSubVar over [%s] stopped after %d appended children", parent->name,
+                         gForeachAppendLimit);
+            break;
+        }
         // The body may delete the child, its successor or the parent: nothing
         // of the list is trusted across it but what still reads as alive.
         WeakRef<Var> child = node->value;
@@ -138,12 +161,12 @@ ActionRunCode ActionForeachSubVar::execute(Script* self) {
         Var* p = parent.get();
         if (code == kRunAbortList || !p || !self->isAlive()) break;
         if (Var* c = child.get()) {
-            node = p->children.findNode(c);
+            node = nodeFromBothEnds(p->children, c);
             node = node ? node->next : nullptr;
         } else {
             // The walked child is gone: go on with the child that followed it.
             Var* f = following.get();
-            node = f ? p->children.findNode(f) : nullptr;
+            node = f ? nodeFromBothEnds(p->children, f) : nullptr;
         }
     }
     return kRunDone;

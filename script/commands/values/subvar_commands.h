@@ -20,6 +20,9 @@ MARVENNE_VALUE_COMMAND_ACTION(ForeachSubVar)
 MARVENNE_VALUE_COMMAND_ACTION(RandomSubVar)
 
 // A ForeachSubVar walk visits at most the children present when it starts
-// plus this many appended while it runs, so a body that keeps appending to
-// its own parent ends.
-constexpr int32_t kMaxForeachAppended = 4096;
+// plus this many appended while it runs, far more than any game appends, so
+// only a body that keeps appending to its own parent is cut (with a console
+// line).
+constexpr int32_t kMaxForeachAppended = 1 << 20;
+// The bound in force, kMaxForeachAppended; tests lower it to reach the cut cheaply.
+extern int32_t gForeachAppendLimit;

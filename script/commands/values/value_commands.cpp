@@ -50,20 +50,24 @@ double counterSeconds() {
 }  // namespace
 
 bool mathFunction(int32_t function, int32_t xNumber, int32_t pNumber, int32_t* result) {
-    float x = static_cast<float>(xNumber);
-    float p = static_cast<float>(pNumber);
-    float value = 0.0f;
+    // The operands are floats, but the value is worked out in double and
+    // rounded to float once, before it becomes an integer: rounding each step
+    // would make 3 as a percentage of 10 come out as 31.
+    double x = static_cast<float>(xNumber);
+    double p = static_cast<float>(pNumber);
+    double value = 0.0;
     bool up = false;
     switch (function) {
-    case 0: value = p * x / 100.0f; break;
-    case 1: value = p * x / 100.0f; up = true; break;
-    case 2: value = x + p * x / 100.0f; break;
-    case 3: value = x + p * x / 100.0f; up = true; break;
-    case 4: value = x / (p == 0.0f ? 1.0f : p) * 100.0f; up = true; break;
-    case 5: value = x - p * x / 100.0f; break;
+    case 0: value = p * x / 100.0; break;
+    case 1: value = p * x / 100.0; up = true; break;
+    case 2: value = x + p * x / 100.0; break;
+    case 3: value = x + p * x / 100.0; up = true; break;
+    case 4: value = x / (p == 0.0 ? 1.0 : p) * 100.0; up = true; break;
+    case 5: value = x - p * x / 100.0; break;
     default: return false;
     }
-    *result = truncToInt(up ? std::ceil(value) : value);
+    float rounded = static_cast<float>(value);
+    *result = truncToInt(up ? std::ceil(rounded) : rounded);
     return true;
 }
 
