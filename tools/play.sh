@@ -16,4 +16,15 @@ if [ -f Log.txt ]; then
   echo "--- Log.txt: what the demo's scripts did ---"
   cat Log.txt
 fi
+if [ "$status" -ne 0 ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:-}" ]; then
+  cat >&2 <<'TEXT'
+--- No display here (neither X11 nor Wayland): the game's window cannot open. ---
+Without a display, play the demo with marvenne-headless, built beside marvenne:
+  cd build/examples/demo
+  ../../marvenne-headless --frames 600 --events moves.txt --record out
+moves.txt lists the player's keys and clicks by frame (README.md, "Running
+without a window"); out/ receives the frames drawn, the sounds played and the
+message boxes shown. ../../marvenne-headless --help lists the options.
+TEXT
+fi
 exit "$status"
