@@ -164,8 +164,10 @@ public:
         int32_t* slots[6] = {&state.x, &state.y, &state.z, &state.rx, &state.ry, &state.rz};
         for (int i = 0; i < 6 && i < axes; ++i) *slots[i] = axisValue(SDL_JoystickGetAxis(joystick_, i));
         int buttons = SDL_JoystickNumButtons(joystick_);
-        for (int i = 0; i < kJoystickButtons; ++i)
-            state.buttons[i] = joystickLatch_.read(i, i < buttons && SDL_JoystickGetButton(joystick_, i)) ? kDownBit : 0;
+        for (int i = 0; i < kJoystickButtons; ++i) {
+            bool down = i < buttons && SDL_JoystickGetButton(joystick_, i);
+            state.buttons[i] = joystickLatch_.read(i, down) ? kDownBit : 0;
+        }
         int hats = SDL_JoystickNumHats(joystick_);
         for (int i = 0; i < 4 && i < hats; ++i) state.pov[i] = hatValue(SDL_JoystickGetHat(joystick_, i));
         return true;

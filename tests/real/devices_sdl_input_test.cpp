@@ -136,13 +136,14 @@ TEST_F(SdlInputDevices, EveryPressWithinOneFrameReadsDownOnceThenUp) {
         const char* reads;   // the reads that follow: 1 down, 0 up
     };
     const Case cases[] = {
-        {"du", "100"},     // a tap shorter than a frame
-        {"dudu", "10100"},  // two, in order
-        {"dud", "10111"},   // tapped, then held: still down afterwards
-        {"ddd", "11"},     // key repeats are one press
-        {"u", "00"},       // a release of a press never seen
-        {"df", "00"},      // the window lost the focus: nothing held stays down
-        {"duf", "00"},     // nor is a tap played back when it returns
+        {"du", "100"},                                  // a tap shorter than a frame
+        {"dudu", "10100"},                              // two, in order
+        {"dud", "10111"},                               // tapped, then held: still down afterwards
+        {"ddd", "11"},                                  // key repeats are one press
+        {"u", "00"},                                    // a release of a press never seen
+        {"dudududududududududu", "10101010101010100"},  // a burst beyond the 8 taps kept ends up
+        {"df", "00"},                                   // the window lost the focus: nothing held stays down
+        {"duf", "00"},                                  // nor is a tap played back when it returns
     };
     for (const Button& button : buttons()) {
         for (const Case& c : cases) {
