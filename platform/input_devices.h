@@ -42,6 +42,10 @@ public:
     virtual bool openMouse() = 0;
     virtual bool openJoystick() = 0;  // the first attached game controller
     virtual void closeDevices() = 0;
+    // Controllers the devices opened on their own since the previous call: one
+    // plugged in after the start, or one taking the place of one pulled out.
+    // Each is set up as one attached at the start.
+    virtual int takeJoysticksOpened() { return 0; }
 
     // Called once at the start of every input frame, before the reads.
     virtual void beginFrame() {}

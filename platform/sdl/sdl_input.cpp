@@ -1,6 +1,8 @@
-// Keyboard, mouse and the first game controller through SDL2. The keyboard is
-// read as SDL's key state translated to the engine's key codes; pointer
-// motion, typed text and exposure come from the event queue, which the video
+// Keyboard, mouse and the first game controller through SDL2. Keys and
+// buttons are read as SDL's state, translated to the engine's codes, with what
+// the event queue saw of them since the previous read latched over it (a tap
+// shorter than a frame is still read); pointer motion, typed text, exposure
+// and controllers coming and going come from the event queue, which the video
 // backend pumps and hands to this listener.
 #include <SDL.h>
 
@@ -11,6 +13,7 @@
 #include "platform/input_devices.h"
 #include "platform/keycodes.h"
 #include "platform/sdl/sdl_events.h"
+#include "platform/sdl/press_latch.h"
 #include "platform/sdl/sdl_keymap.h"
 #include "platform/sdl/sdl_system.h"
 
@@ -73,6 +76,20 @@ uint32_t hatValue(Uint8 hat) {
     }
 }
 
+// The engine's mouse button of an SDL one: left, right, middle, fourth; -1 for others.
+int mouseButtonIndex(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        case SDL_BUTTON_X1: return 3;
+        default: return -1;
+    }
+}
+
+constexpr int kMouseButtons = 4;
+constexpr int kJoystickButtons = 32;
+
 class SdlInput : public InputDevices {
 public:
     bool openKeyboard() override {
@@ -91,26 +108,36 @@ public:
             if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
             joystickSystem_ = true;
         }
-        int count = SDL_NumJoysticks();
-        for (int i = 0; i < count && !joystick_; ++i) joystick_ = SDL_JoystickOpen(i);
-        return joystick_ != nullptr;
+        // One plugged in later is opened when the event queue reports it.
+        return openFirstJoystick();
     }
 
     void closeDevices() override {
-        if (joystick_) SDL_JoystickClose(joystick_);
-        joystick_ = nullptr;
+        closeJoystick();
         if (joystickSystem_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
         joystickSystem_ = false;
+        joysticksOpened_ = 0;
         keyboard_ = mouse_ = false;
+        keyLatch_.clear();
+        mouseLatch_.clear();
     }
 
+    int takeJoysticksOpened() override {
+        int opened = joysticksOpened_;
+        joysticksOpened_ = 0;
+        return opened;
+    }
+
+    // SDL lets go of every key when the window loses the focus, so a window in
+    // the background reads no keys.
     bool readKeyboard(uint8_t keys[256]) override {
         std::memset(keys, 0, 256);
-        if (!keyboard_ || !SDL_GetKeyboardFocus()) return false;
+        if (!keyboard_) return false;
         int count = 0;
         const Uint8* state = SDL_GetKeyboardState(&count);
-        for (int sc = 0; sc < count; ++sc) {
-            if (!state[sc]) continue;
+        for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+            // Every key is read, so that each moves on through its latched changes.
+            if (!keyLatch_.read(sc, sc < count && state[sc])) continue;
             if (uint8_t code = keyCodeOfScancode(sc)) keys[code] = kDownBit;
         }
         return true;
@@ -123,22 +150,24 @@ public:
         state.y = motionY_;
         state.z = wheel_;
         motionX_ = motionY_ = wheel_ = 0;
-        state.buttons[0] = (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) ? kDownBit : 0;
-        state.buttons[1] = (buttons & SDL_BUTTON(SDL_BUTTON_RIGHT)) ? kDownBit : 0;
-        state.buttons[2] = (buttons & SDL_BUTTON(SDL_BUTTON_MIDDLE)) ? kDownBit : 0;
-        state.buttons[3] = (buttons & SDL_BUTTON(SDL_BUTTON_X1)) ? kDownBit : 0;
+        const Uint8 sdlButtons[kMouseButtons] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1};
+        for (int i = 0; i < kMouseButtons; ++i)
+            state.buttons[i] = mouseLatch_.read(i, (buttons & SDL_BUTTON(sdlButtons[i])) != 0) ? kDownBit : 0;
         return true;
     }
 
+    // The state as of the last event pump (which updates the controllers), so
+    // that it agrees with the button events the pump handed over.
     bool readJoystick(JoystickState& state) override {
         if (!joystick_ || !SDL_JoystickGetAttached(joystick_)) return false;
-        SDL_JoystickUpdate();
         int axes = SDL_JoystickNumAxes(joystick_);
         int32_t* slots[6] = {&state.x, &state.y, &state.z, &state.rx, &state.ry, &state.rz};
         for (int i = 0; i < 6 && i < axes; ++i) *slots[i] = axisValue(SDL_JoystickGetAxis(joystick_, i));
         int buttons = SDL_JoystickNumButtons(joystick_);
-        for (int i = 0; i < 32 && i < buttons; ++i)
-            state.buttons[i] = SDL_JoystickGetButton(joystick_, i) ? kDownBit : 0;
+        for (int i = 0; i < kJoystickButtons; ++i) {
+            bool down = i < buttons && SDL_JoystickGetButton(joystick_, i);
+            state.buttons[i] = joystickLatch_.read(i, down) ? kDownBit : 0;
+        }
         int hats = SDL_JoystickNumHats(joystick_);
         for (int i = 0; i < 4 && i < hats; ++i) state.pov[i] = hatValue(SDL_JoystickGetHat(joystick_, i));
         return true;
@@ -206,10 +235,43 @@ public:
                 break;
             case SDL_KEYDOWN:
                 windowId_ = e.key.windowID;
+                keyLatch_.press(e.key.keysym.scancode);
                 if (char16_t unit = editingKeyUnit(keyCodeOfScancode(e.key.keysym.scancode))) typed_.push_back(unit);
+                break;
+            case SDL_KEYUP:
+                keyLatch_.release(e.key.keysym.scancode);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                mouseLatch_.press(mouseButtonIndex(e.button.button));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                mouseLatch_.release(mouseButtonIndex(e.button.button));
+                break;
+            case SDL_JOYBUTTONDOWN:
+                if (isOurJoystick(e.jbutton.which)) joystickLatch_.press(e.jbutton.button);
+                break;
+            case SDL_JOYBUTTONUP:
+                if (isOurJoystick(e.jbutton.which)) joystickLatch_.release(e.jbutton.button);
+                break;
+            case SDL_JOYDEVICEADDED:
+                if (joystickSystem_ && !joystick_ && openFirstJoystick()) ++joysticksOpened_;
+                break;
+            case SDL_JOYDEVICEREMOVED:
+                // Another controller still attached takes its place.
+                if (isOurJoystick(e.jdevice.which)) {
+                    closeJoystick();
+                    if (openFirstJoystick(e.jdevice.which)) ++joysticksOpened_;
+                }
                 break;
             case SDL_WINDOWEVENT:
                 windowId_ = e.window.windowID;
+                // An inactive window reads nothing; when it is back, what
+                // was pressed before it went is not played back.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    keyLatch_.clear();
+                    mouseLatch_.clear();
+                    joystickLatch_.clear();
+                }
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                     e.window.event == SDL_WINDOWEVENT_RESTORED)
                     exposed_ = true;
@@ -220,10 +282,30 @@ public:
     }
 
 private:
+    // The first attached controller that opens, other than the one just removed.
+    bool openFirstJoystick(SDL_JoystickID removed = -1) {
+        int count = SDL_NumJoysticks();
+        for (int i = 0; i < count && !joystick_; ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) != removed) joystick_ = SDL_JoystickOpen(i);
+        return joystick_ != nullptr;
+    }
+
+    void closeJoystick() {
+        if (joystick_) SDL_JoystickClose(joystick_);
+        joystick_ = nullptr;
+        joystickLatch_.clear();
+    }
+
+    bool isOurJoystick(SDL_JoystickID id) const { return joystick_ && SDL_JoystickInstanceID(joystick_) == id; }
+
     bool keyboard_ = false;
     bool mouse_ = false;
     bool joystickSystem_ = false;
     SDL_Joystick* joystick_ = nullptr;
+    int joysticksOpened_ = 0;
+    PressLatch keyLatch_{SDL_NUM_SCANCODES};
+    PressLatch mouseLatch_{kMouseButtons};
+    PressLatch joystickLatch_{kJoystickButtons};
     Uint32 windowId_ = 0;
     bool moved_ = false;
     int32_t pointerX_ = 0, pointerY_ = 0;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -122,6 +123,7 @@ private:
     void flush();
     void clearArea(bool scissor, int x, int y, int w, int h, uint32_t argb);
 
+    bool videoTried_ = false;  // a driver that failed once is not tried again
     bool videoReady_ = false;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
@@ -141,8 +143,39 @@ private:
     int64_t drawCalls_ = 0;
 };
 
+// SDL's drivers that open no window anyone sees: chosen only by name.
+bool showsNoWindow(const char* driver) {
+    for (const char* hidden : {"offscreen", "dummy", "evdev"})
+        if (SDL_strcasecmp(driver, hidden) == 0) return true;
+    return false;
+}
+
 bool SdlVideo::ensureVideo() {
-    if (!videoReady_) videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (videoTried_) return videoReady_;
+    videoTried_ = true;
+    const char* named = SDL_getenv("SDL_VIDEODRIVER");
+    if (named && *named) {
+        videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!videoReady_)
+            std::fprintf(stderr, "marvenne: the video driver SDL_VIDEODRIVER names (%s) does not start: %s\n", named,
+                         SDL_GetError());
+        return videoReady_;
+    }
+    // Otherwise only a driver that shows the window: without a display the
+    // game would play unseen and never end.
+    std::string said;
+    for (int i = 0; i < SDL_GetNumVideoDrivers() && !videoReady_; ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (!driver || showsNoWindow(driver)) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!videoReady_) said += std::string(said.empty() ? "" : "; ") + SDL_GetError();
+    }
+    if (!videoReady_)
+        std::fprintf(stderr,
+                     "marvenne: no display to show the game's window on (SDL: %s). Start it in a desktop "
+                     "session (X11 or Wayland), or name a video driver in SDL_VIDEODRIVER.\n",
+                     said.empty() ? "no video driver that shows a window" : said.c_str());
     return videoReady_;
 }
 

@@ -293,8 +293,13 @@ void Input::readKeyboard() {
 
 void Input::readJoystick() {
     joystickState = platform::JoystickState{};
+    platform::InputDevices& dev = platform::inputDevices();
+    for (int opened = dev.takeJoysticksOpened(); opened > 0; --opened) {
+        hasJoystick = true;
+        logLine("Init joystick successfully");
+    }
     if (!hasJoystick) return;
-    if (!platform::inputDevices().readJoystick(joystickState)) joystickState = platform::JoystickState{};
+    if (!dev.readJoystick(joystickState)) joystickState = platform::JoystickState{};
 }
 
 void Input::updatePointer() {
