@@ -6,7 +6,7 @@ PACKAGES=(cmake ninja-build g++ clang pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libjpeg-dev zlib1g-dev libfaad-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libopenal-dev
-  xvfb xauth xdotool)
+  xvfb xauth)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
