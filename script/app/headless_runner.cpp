@@ -75,7 +75,6 @@ public:
     int64_t counter() override { return inner().counter(); }
     int64_t counterFrequency() override { return inner().counterFrequency(); }
     void sleepMs(int milliseconds) override { inner().sleepMs(milliseconds); }
-    void pinToFirstProcessor() override { inner().pinToFirstProcessor(); }
     void messageBox(const std::string& title, const std::string& text, platform::MessageIcon icon) override {
         if (std::FILE* f = state().messages) {
             std::fprintf(f, "[%s] %s\n", title.c_str(), text.c_str());
