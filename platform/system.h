@@ -17,8 +17,6 @@ public:
     virtual int64_t counter() = 0;
     virtual int64_t counterFrequency() = 0;
     virtual void sleepMs(int milliseconds) = 0;
-    // Pins the calling thread to the first processor.
-    virtual void pinToFirstProcessor() = 0;
     // A modal box with an OK button. The headless backend records it and never blocks.
     virtual void messageBox(const std::string& title, const std::string& text, MessageIcon icon) = 0;
     // Ends the process at once: no destructors, no teardown.

@@ -345,13 +345,14 @@ TEST(InputAreaTest, PointsInTheTriangle) {
 TEST(HeadlessTimeline, ParsesEveryEventKindAndRejectsMalformedLines) {
     platform::HeadlessInput devices;
     std::string error;
-    EXPECT_TRUE(devices.addTimeline("# comment\n\n3 key 67 down\n3 mouse 10 -4\n4 button 2 up\n"
+    EXPECT_TRUE(devices.addTimeline("# comment\n\n3 key 67 down\n+3 key 0X1e down\n3 mouse 10 -4\n4 button 2 up\n"
                                     "5 text hello world\n6 joy button 31 down\n6 joy axis -9 1\n",
                                     &error))
         << error;
     EXPECT_TRUE(devices.joystickAttached);
     for (const char* bad : {"x key 1 down", "1 key 300 down", "1 key 5 sideways", "1 button 4 down", "1 mouse 3",
-                            "1 joy button 32 down", "1 joy hat 1 2", "1 wiggle", "-1 key 1 down"}) {
+                            "1 joy button 32 down", "1 joy hat 1 2", "1 wiggle", "-1 key 1 down", "0x key 1 down",
+                            "1 key 0x1g down", "1 key -0x1 down", "+ key 1 down", "1 mouse 3 4y"}) {
         EXPECT_FALSE(devices.addLine(bad, &error)) << bad;
         EXPECT_FALSE(error.empty());
     }
@@ -364,6 +365,7 @@ TEST(HeadlessTimeline, ParsesEveryEventKindAndRejectsMalformedLines) {
     devices.beginFrame();
     devices.readKeyboard(keys);
     EXPECT_EQ(keys[platform::kKeyF9], platform::kDownBit);
+    EXPECT_EQ(keys[0x1e], platform::kDownBit);
     int32_t x = 0, y = 0;
     EXPECT_TRUE(devices.takePointerMotion(x, y));
     EXPECT_EQ(x, 10);
@@ -376,6 +378,24 @@ TEST(HeadlessTimeline, ParsesEveryEventKindAndRejectsMalformedLines) {
     EXPECT_EQ(joy.buttons[31], platform::kDownBit);
     EXPECT_EQ(joy.x, -2);
     EXPECT_EQ(joy.y, 1);
+}
+
+TEST(HeadlessTimeline, EventsApplyByFrameInTheOrderGivenAndLateOnesInTheNextFrame) {
+    platform::HeadlessInput devices;
+    std::string error;
+    ASSERT_TRUE(devices.addTimeline("3 text c\n1 text a\n3000000000 text never\n3 text d\n0 text b\n2 text x\n",
+                                    &error))
+        << error;
+    for (const char16_t* typed : {u"ab", u"x", u"cd"}) {
+        devices.beginFrame();
+        EXPECT_EQ(devices.takeTypedText(), typed) << devices.frame();
+    }
+    // Added after frame 3 began: one for a past frame comes with the next frame's own.
+    ASSERT_TRUE(devices.addTimeline("5 text f\n2 text late\n4 text e\n", &error)) << error;
+    for (const char16_t* typed : {u"latee", u"f", u"", u""}) {
+        devices.beginFrame();
+        EXPECT_EQ(devices.takeTypedText(), typed) << devices.frame();
+    }
 }
 
 }  // namespace

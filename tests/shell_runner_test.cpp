@@ -86,6 +86,25 @@ TEST(HeadlessRunner, AQuitRequestOnTheTimelineEndsTheGame) {
     EXPECT_EQ(scriptLog(), "ictttx");
 }
 
+TEST(HeadlessRunner, TimelineLinesApplyByFrameInFileOrderWithinAFrame) {
+    TempDir dir;
+    writeGame(transcriptGame());
+    HeadlessOptionsSpec o = withFrames(50);
+    o.events =
+        "12 quit\n"
+        "9 key 67 down\n"  // input frame 9 is turn 11: a second screenshot
+        "8 focus gained\n"
+        "5 key 67 down\n"  // F9 held since frame 2, then let go within frame 5
+        "5 key 67 up\n"
+        "6 focus gained\n"  // regained and lost in turn 6: inactive in turns 6 and 7
+        "6 focus lost\n"
+        "2 key 67 down\n";
+    HeadlessResult r = runHeadless(o);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(scriptLog(), "ic" + std::string(9, 't') + "x");  // updates in turns 1-5 and 8-11
+    EXPECT_EQ(filesIn("."), (std::vector<std::string>{"Log.txt", "Screen_001.bmp", "Screen_002.bmp"}));
+}
+
 TEST(HeadlessRunner, HalfMillisecondTurnsDrawButDoNotUpdate) {
     TempDir dir;
     writeGame(transcriptGame());

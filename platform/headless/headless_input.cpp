@@ -1,10 +1,13 @@
 #include "platform/headless/headless_input.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <climits>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "platform/keycodes.h"
 
@@ -13,7 +16,7 @@ namespace platform {
 namespace {
 
 // UTF-8 to UTF-16 units; a malformed sequence becomes U+FFFD.
-std::u16string utf8ToUnits(const std::string& s) {
+std::u16string utf8ToUnits(std::string_view s) {
     std::u16string out;
     size_t i = 0;
     while (i < s.size()) {
@@ -43,24 +46,46 @@ std::u16string utf8ToUnits(const std::string& s) {
     return out;
 }
 
-bool parseNumber(const std::string& word, long& value) {
-    if (word.empty()) return false;
-    const char* text = word.c_str();
-    bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
-    char* end = nullptr;
-    value = std::strtol(text, &end, hex ? 16 : 10);
-    return end && *end == '\0';
+int digitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 99;
 }
 
-bool parseUpDown(const std::string& word, bool& down) {
+// The whole word as a number: decimal with an optional sign, or 0x and hex
+// digits; out-of-range values saturate.
+bool parseNumber(std::string_view word, long& value) {
+    const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
+    const unsigned base = hex ? 16 : 10;
+    size_t i = hex ? 2 : 0;
+    bool negative = false;
+    if (!hex && i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
+    if (i == word.size()) return false;
+    const unsigned long limit =
+        negative ? static_cast<unsigned long>(LONG_MAX) + 1 : static_cast<unsigned long>(LONG_MAX);
+    unsigned long magnitude = 0;
+    for (; i < word.size(); ++i) {
+        const unsigned digit = static_cast<unsigned>(digitValue(word[i]));
+        if (digit >= base) return false;
+        magnitude = magnitude > (limit - digit) / base ? limit : magnitude * base + digit;
+    }
+    value = negative ? (magnitude == limit ? LONG_MIN : -static_cast<long>(magnitude)) : static_cast<long>(magnitude);
+    return true;
+}
+
+bool parseUpDown(std::string_view word, bool& down) {
     if (word == "down") down = true;
     else if (word == "up") down = false;
     else return false;
     return true;
 }
 
-bool fail(std::string* error, const std::string& message) {
-    if (error) *error = message;
+bool fail(std::string* error, std::string_view message, std::string_view line = {}) {
+    if (error) {
+        *error = message;
+        *error += line;
+    }
     return false;
 }
 
@@ -68,74 +93,92 @@ void setBit(uint8_t& slot, bool down) { slot = down ? kDownBit : 0; }
 
 }  // namespace
 
-bool HeadlessInput::addLine(const std::string& rawLine, std::string* error) {
-    std::string line = rawLine;
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') return true;
+size_t timelineWords(std::string_view line, std::string_view* words, size_t count) {
+    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    size_t found = 0;
+    while (found < count) {
+        while (at != end && space(*at)) ++at;
+        if (at == end) break;
+        const char* start = at;
+        while (at != end && !space(*at)) ++at;
+        words[found++] = std::string_view(start, static_cast<size_t>(at - start));
+    }
+    return found;
+}
 
-    std::istringstream in(line);
-    std::string frameWord, kind;
-    in >> frameWord >> kind;
+bool takeTimelineLine(std::string_view& text, std::string_view& line) {
+    if (text.empty()) return false;
+    size_t end = text.find('\n');
+    line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    return true;
+}
+
+bool HeadlessInput::addLine(std::string_view line, std::string* error) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#') return true;
+
+    // The frame, the kind and up to three more words; any after them are ignored.
+    std::string_view words[5];
+    timelineWords(line, words, 5);
+    const std::string_view frameWord = words[0], kind = words[1], w1 = words[2], w2 = words[3], w3 = words[4];
     long frame = 0;
-    if (!parseNumber(frameWord, frame) || frame < 0) return fail(error, "bad frame number: " + line);
+    if (!parseNumber(frameWord, frame) || frame < 0) return fail(error, "bad frame number: ", line);
 
     HeadlessInputEvent event;
-    event.frame = static_cast<int>(frame);
-    std::string w1, w2, w3;
+    // A frame past the counter's range is never reached (rather than wrapping to an early one).
+    event.frame = static_cast<int>(std::min<long>(frame, INT_MAX));
     long n1 = 0, n2 = 0;
     if (kind == "key") {
-        in >> w1 >> w2;
         if (!parseNumber(w1, n1) || n1 < 0 || n1 > 255 || !parseUpDown(w2, event.down))
-            return fail(error, "expected: FRAME key CODE down|up: " + line);
+            return fail(error, "expected: FRAME key CODE down|up: ", line);
         event.kind = HeadlessInputEvent::Kind::Key;
         event.a = static_cast<int32_t>(n1);
     } else if (kind == "mouse") {
-        in >> w1 >> w2;
-        if (!parseNumber(w1, n1) || !parseNumber(w2, n2)) return fail(error, "expected: FRAME mouse X Y: " + line);
+        if (!parseNumber(w1, n1) || !parseNumber(w2, n2)) return fail(error, "expected: FRAME mouse X Y: ", line);
         event.kind = HeadlessInputEvent::Kind::Mouse;
         event.a = static_cast<int32_t>(n1);
         event.b = static_cast<int32_t>(n2);
     } else if (kind == "button") {
-        in >> w1 >> w2;
         if (!parseNumber(w1, n1) || n1 < 0 || n1 > 3 || !parseUpDown(w2, event.down))
-            return fail(error, "expected: FRAME button 0..3 down|up: " + line);
+            return fail(error, "expected: FRAME button 0..3 down|up: ", line);
         event.kind = HeadlessInputEvent::Kind::Button;
         event.a = static_cast<int32_t>(n1);
     } else if (kind == "text") {
         // Everything after the single space that follows "text".
         size_t at = line.find("text", first + frameWord.size());
-        std::string rest = at + 4 < line.size() ? line.substr(at + 5) : std::string();
+        std::string_view rest = at + 4 < line.size() ? line.substr(at + 5) : std::string_view();
         event.kind = HeadlessInputEvent::Kind::Text;
         event.text = utf8ToUnits(rest);
     } else if (kind == "joy") {
-        in >> w1 >> w2 >> w3;
         if (w1 == "button") {
             if (!parseNumber(w2, n1) || n1 < 0 || n1 > 31 || !parseUpDown(w3, event.down))
-                return fail(error, "expected: FRAME joy button 0..31 down|up: " + line);
+                return fail(error, "expected: FRAME joy button 0..31 down|up: ", line);
             event.kind = HeadlessInputEvent::Kind::JoyButton;
             event.a = static_cast<int32_t>(n1);
         } else if (w1 == "axis") {
-            if (!parseNumber(w2, n1) || !parseNumber(w3, n2)) return fail(error, "expected: FRAME joy axis X Y: " + line);
+            if (!parseNumber(w2, n1) || !parseNumber(w3, n2)) return fail(error, "expected: FRAME joy axis X Y: ", line);
             event.kind = HeadlessInputEvent::Kind::JoyAxis;
             event.a = static_cast<int32_t>(std::clamp<long>(n1, kJoystickAxisMin, kJoystickAxisMax));
             event.b = static_cast<int32_t>(std::clamp<long>(n2, kJoystickAxisMin, kJoystickAxisMax));
         } else {
-            return fail(error, "expected: FRAME joy button|axis ...: " + line);
+            return fail(error, "expected: FRAME joy button|axis ...: ", line);
         }
         joystickAttached = true;
     } else {
-        return fail(error, "unknown input event: " + line);
+        return fail(error, "unknown input event: ", line);
     }
     addEvent(event);
     return true;
 }
 
-bool HeadlessInput::addTimeline(const std::string& text, std::string* error) {
-    std::istringstream in(text);
-    std::string line;
+bool HeadlessInput::addTimeline(std::string_view text, std::string* error) {
+    std::string_view line;
     int number = 0;
-    while (std::getline(in, line)) {
+    while (takeTimelineLine(text, line)) {
         ++number;
         std::string message;
         if (!addLine(line, &message)) return fail(error, "line " + std::to_string(number) + ": " + message);
@@ -151,7 +194,16 @@ bool HeadlessInput::loadTimelineFile(const std::string& path, std::string* error
     return addTimeline(text.str(), error);
 }
 
-void HeadlessInput::addEvent(const HeadlessInputEvent& event) { timeline_.push_back(event); }
+void HeadlessInput::addEvent(const HeadlessInputEvent& event) {
+    // An event for a frame already begun applies at the start of the next one.
+    const uint64_t due = static_cast<uint64_t>(std::max(event.frame, frame_ + 1));
+    const uint64_t key = due << 32 | timeline_.size();
+    if (!order_.empty() && key < order_.back()) timelineSorted_ = false;
+    order_.push_back(key);
+    timeline_.push_back({event.kind, event.down, event.a, event.b, static_cast<uint32_t>(texts_.size()),
+                         static_cast<uint32_t>(event.text.size())});
+    texts_ += event.text;
+}
 
 void HeadlessInput::reset() { *this = HeadlessInput(); }
 
@@ -186,13 +238,13 @@ void HeadlessInput::setJoystickAxes(int32_t x, int32_t y) {
     joystick_.y = std::clamp(y, kJoystickAxisMin, kJoystickAxisMax);
 }
 
-void HeadlessInput::apply(const HeadlessInputEvent& e) {
+void HeadlessInput::apply(const QueuedEvent& e) {
     using K = HeadlessInputEvent::Kind;
     switch (e.kind) {
         case K::Key: setKey(static_cast<uint8_t>(e.a), e.down); break;
         case K::Mouse: movePointer(e.a, e.b); break;
         case K::Button: setMouseButton(e.a, e.down); break;
-        case K::Text: type(e.text); break;
+        case K::Text: typed_.append(texts_, e.textStart, e.textSize); break;
         case K::JoyButton: setJoystickButton(e.a, e.down); break;
         case K::JoyAxis: setJoystickAxes(e.a, e.b); break;
     }
@@ -206,13 +258,20 @@ void HeadlessInput::closeDevices() { keyboardOpen = mouseOpen = joystickOpen = f
 
 void HeadlessInput::beginFrame() {
     ++frame_;
-    // Events of this frame (and any added late for an earlier one), in the order given.
-    std::vector<HeadlessInputEvent> later;
-    for (const HeadlessInputEvent& e : timeline_) {
-        if (e.frame <= frame_) apply(e);
-        else later.push_back(e);
+    // Sorted once after additions; then each frame only walks on from where the last one stopped.
+    if (!timelineSorted_) {
+        std::sort(order_.begin() + static_cast<std::ptrdiff_t>(nextEvent_), order_.end());
+        timelineSorted_ = true;
     }
-    timeline_.swap(later);
+    const uint64_t nextFrame = static_cast<uint64_t>(frame_ + 1) << 32;
+    while (nextEvent_ < order_.size() && order_[nextEvent_] < nextFrame)
+        apply(timeline_[order_[nextEvent_++] & 0xFFFFFFFFu]);
+    if (nextEvent_ == order_.size()) {
+        timeline_.clear();
+        texts_.clear();
+        order_.clear();
+        nextEvent_ = 0;
+    }
 }
 
 bool HeadlessInput::readKeyboard(uint8_t keys[256]) {

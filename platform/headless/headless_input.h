@@ -10,13 +10,16 @@
 //   FRAME joy button N down|up     controller button 0..31
 //   FRAME joy axis X Y             controller stick position, each -2..2
 // FRAME counts input frames from 1 (the first game update); an event applies at
-// the start of that frame (frame 0 and 1 both mean the first frame). A held key
+// the start of that frame (frame 0 and 1 both mean the first frame). Lines need
+// not be in frame order; events of one frame apply in the order given. A held key
 // or button stays down until its "up" line. Any "joy" line attaches a game
 // controller. A key-down of Backspace, Tab, Enter or Escape also types its unit,
 // as a keyboard layout does.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/input_devices.h"
@@ -36,9 +39,9 @@ struct HeadlessInputEvent {
 class HeadlessInput : public InputDevices {
 public:
     // Parses one timeline line; false with a message for a malformed one.
-    bool addLine(const std::string& line, std::string* error = nullptr);
+    bool addLine(std::string_view line, std::string* error = nullptr);
     // Every line of a text; stops at the first malformed line (1-based number in the message).
-    bool addTimeline(const std::string& text, std::string* error = nullptr);
+    bool addTimeline(std::string_view text, std::string* error = nullptr);
     bool loadTimelineFile(const std::string& path, std::string* error = nullptr);
     void addEvent(const HeadlessInputEvent& event);
     // Forgets the timeline, the state and the records; devices attached as at start.
@@ -91,9 +94,25 @@ public:
     void setSystemCursorVisible(bool visible) override;
 
 private:
-    void apply(const HeadlessInputEvent& event);
+    // An event as the timeline keeps it: its text is a piece of texts_.
+    struct QueuedEvent {
+        HeadlessInputEvent::Kind kind;
+        bool down;
+        int32_t a, b;
+        uint32_t textStart, textSize;
+    };
+    void apply(const QueuedEvent& event);
 
-    std::vector<HeadlessInputEvent> timeline_;
+    // The events in the order added, and what is still to come: a key per
+    // event, the frame it is due (after the one begun when it was added) above
+    // its index, so sorting the keys sorts by frame and keeps the order added
+    // within a frame. The keys from nextEvent_ on are pending; sorted unless
+    // timelineSorted_ is false.
+    std::vector<QueuedEvent> timeline_;
+    std::u16string texts_;
+    std::vector<uint64_t> order_;
+    size_t nextEvent_ = 0;
+    bool timelineSorted_ = true;
     int frame_ = 0;
     uint8_t keys_[256] = {};
     uint8_t buttons_[4] = {};
@@ -104,6 +123,13 @@ private:
     std::u16string typed_;
     bool exposed_ = false;
 };
+
+// Splits a timeline line at white space into at most `count` words (views
+// into the line); gives how many it found and leaves the other slots as they were.
+size_t timelineWords(std::string_view line, std::string_view* words, size_t count);
+// The next line of a timeline's text, as getline gives it (without its '\n'),
+// and the rest after it; false at the end.
+bool takeTimelineLine(std::string_view& text, std::string_view& line);
 
 // The headless devices installed by default.
 HeadlessInput& headlessInput();

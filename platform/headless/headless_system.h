@@ -26,7 +26,6 @@ public:
     int64_t counterFrequency() override { return kFrequency; }
     // Sleeping advances the stepped clock by the time asked for.
     void sleepMs(int milliseconds) override;
-    void pinToFirstProcessor() override { ++pinCount; }
     void messageBox(const std::string& title, const std::string& text, MessageIcon icon) override;
     [[noreturn]] void exitProcess(int code) override;
     std::string appDataFolder() override;
@@ -36,7 +35,6 @@ public:
     void setCounter(int64_t value) { counter_ = value; }
 
     std::vector<RecordedMessageBox> messageBoxes;
-    int pinCount = 0;
     int64_t sleptMs = 0;
     // When false, message boxes are not echoed to stderr.
     bool echoMessageBoxes = true;

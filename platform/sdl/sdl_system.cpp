@@ -1,7 +1,6 @@
 #include "platform/sdl/sdl_system.h"
 
 #include <SDL.h>
-#include <sched.h>
 #include <time.h>
 
 #include <cstdio>
@@ -22,13 +21,6 @@ void SdlSystem::sleepMs(int milliseconds) {
     timespec ts{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) != 0) {
     }
-}
-
-void SdlSystem::pinToFirstProcessor() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(0, &set);
-    sched_setaffinity(0, sizeof(set), &set);
 }
 
 void SdlSystem::messageBox(const std::string& title, const std::string& text, MessageIcon icon) {

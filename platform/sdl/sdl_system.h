@@ -10,7 +10,6 @@ public:
     int64_t counter() override;
     int64_t counterFrequency() override { return 1000000000; }
     void sleepMs(int milliseconds) override;
-    void pinToFirstProcessor() override;
     void messageBox(const std::string& title, const std::string& text, MessageIcon icon) override;
     [[noreturn]] void exitProcess(int code) override;
     std::string appDataFolder() override;

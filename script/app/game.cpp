@@ -47,7 +47,6 @@ void Game::init() {
         if (stream) setHandlerSet(new ScriptData(*stream));
     }
     seedRandom();
-    platform::sys().pinToFirstProcessor();
     startClock();
     fireEvent("onInit");
     queueEvent("onCreate");

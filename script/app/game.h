@@ -24,8 +24,8 @@ public:
     // lists (each process deleting its level or screen).
     ~Game() override;
 
-    // Reads the game's handler set, seeds the random generator, pins the
-    // thread, starts the clock, fires "onInit" now and queues "onCreate".
+    // Reads the game's handler set, seeds the random generator, starts the
+    // clock, fires "onInit" now and queues "onCreate".
     void init();
     // The main loop: while the running flag is set, take the messages (the
     // close policy judges quit requests and Alt+F4), then sleep 10 ms while

@@ -1,11 +1,12 @@
 #include "script/app/headless_runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "platform/headless/headless_input.h"
@@ -27,7 +28,10 @@ struct TimedWindowEvent {
 struct RunState {
     HeadlessOptions options;
     int64_t ticksPerTurn = 0;
-    std::vector<TimedWindowEvent> windowEvents;  // in file order
+    // By turn (0 read as 1), lines of one turn in file order; those before
+    // nextWindowEvent are posted.
+    std::vector<TimedWindowEvent> windowEvents;
+    size_t nextWindowEvent = 0;
     std::FILE* frames = nullptr;
     std::FILE* sound = nullptr;
     std::FILE* messages = nullptr;
@@ -75,7 +79,6 @@ public:
     int64_t counter() override { return inner().counter(); }
     int64_t counterFrequency() override { return inner().counterFrequency(); }
     void sleepMs(int milliseconds) override { inner().sleepMs(milliseconds); }
-    void pinToFirstProcessor() override { inner().pinToFirstProcessor(); }
     void messageBox(const std::string& title, const std::string& text, platform::MessageIcon icon) override {
         if (std::FILE* f = state().messages) {
             std::fprintf(f, "[%s] %s\n", title.c_str(), text.c_str());
@@ -100,26 +103,28 @@ RecordingSystem& recordingSystem() {
     return *s;
 }
 
-std::string trimmed(const std::string& line) {
-    std::string out = line;
-    while (!out.empty() && (out.back() == '\r' || out.back() == '\n' || out.back() == ' ' || out.back() == '\t'))
-        out.pop_back();
-    size_t first = out.find_first_not_of(" \t");
-    return first == std::string::npos ? "" : out.substr(first);
+std::string_view trimmed(std::string_view line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    size_t first = line.find_first_not_of(" \t");
+    return first == std::string_view::npos ? std::string_view() : line.substr(first);
 }
 
 // A window line of the timeline: true when the line is one (ok tells whether
 // it was well formed).
-bool readWindowLine(const std::string& line, TimedWindowEvent& event, bool& ok) {
-    std::istringstream in(line);
-    std::string frameWord, kind, detail, extra;
-    in >> frameWord >> kind;
+bool readWindowLine(std::string_view line, TimedWindowEvent& event, bool& ok) {
+    // The kind first: most lines are input lines.
+    std::string_view words[4];
+    platform::timelineWords(line, words, 2);
+    const std::string_view kind = words[1];
     if (kind != "quit" && kind != "altf4" && kind != "focus") return false;
-    in >> detail >> extra;
+    size_t count = platform::timelineWords(line, words, 4);
+    const std::string_view detail = words[2];
     ok = false;
+    const std::string frameWord(words[0]);
     char* end = nullptr;
     long long turn = std::strtoll(frameWord.c_str(), &end, 10);
-    if (frameWord.empty() || !end || *end != '\0' || turn < 0 || !extra.empty()) return true;
+    if (frameWord.empty() || !end || *end != '\0' || turn < 0 || count > 3) return true;
     event.turn = turn;
     if (kind == "quit" && detail.empty()) event.kind = VideoEventKind::QuitRequest;
     else if (kind == "altf4" && detail.empty()) event.kind = VideoEventKind::AltF4;
@@ -136,19 +141,24 @@ bool loadTimeline(const std::string& path, std::string& error) {
         error = "cannot read the events file: " + path;
         return false;
     }
-    std::string raw;
+    // Read whole (it may be a pipe), then walked line by line without copies.
+    std::string text;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, static_cast<size_t>(in.gcount()));
+    std::string_view rest = text, raw;
     int number = 0;
-    while (std::getline(in, raw)) {
+    while (platform::takeTimelineLine(rest, raw)) {
         ++number;
-        std::string line = trimmed(raw);
+        std::string_view line = trimmed(raw);
         if (line.empty() || line[0] == '#') continue;
         TimedWindowEvent event;
         bool ok = true;
         if (readWindowLine(line, event, ok)) {
             if (!ok) {
-                error = path + ":" + std::to_string(number) + ": malformed window event: " + line;
+                error = path + ":" + std::to_string(number) + ": malformed window event: " + std::string(line);
                 return false;
             }
+            event.turn = std::max(event.turn, 1LL);
             state().windowEvents.push_back(event);
             continue;
         }
@@ -158,6 +168,9 @@ bool loadTimeline(const std::string& path, std::string& error) {
             return false;
         }
     }
+    std::vector<TimedWindowEvent>& events = state().windowEvents;
+    std::stable_sort(events.begin(), events.end(),
+                     [](const TimedWindowEvent& a, const TimedWindowEvent& b) { return a.turn < b.turn; });
     return true;
 }
 
@@ -182,8 +195,10 @@ void onBeforeTurn(int64_t turn) {
         return;
     }
     platform::headlessSystem().advanceTicks(s.ticksPerTurn);
-    for (const TimedWindowEvent& e : s.windowEvents)
-        if (e.turn == turn || (turn == 1 && e.turn == 0)) platform::headlessVideo().postEvent(e.kind);
+    while (s.nextWindowEvent < s.windowEvents.size() && s.windowEvents[s.nextWindowEvent].turn <= turn) {
+        const TimedWindowEvent& e = s.windowEvents[s.nextWindowEvent++];
+        if (e.turn == turn) platform::headlessVideo().postEvent(e.kind);
+    }
 }
 
 void onAfterTurn(int64_t turn) {

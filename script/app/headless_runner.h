@@ -10,6 +10,7 @@
 // Every other line is an input line of platform/headless/headless_input.h
 // (key, mouse, button, text, joy), which counts input frames (game updates)
 // from 1. With an active window and a turn longer than 1 ms both counts agree.
+// Lines need not be in order; those of one turn or frame apply in file order.
 //
 // Records (--record DIR), line-oriented text:
 //   frames.txt    per presented frame "frame TURN", then one line per step:
