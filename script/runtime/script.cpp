@@ -1,6 +1,7 @@
 #include "script/runtime/script.h"
 
 #include "script/runtime/action_lifetime.h"
+#include "services/core/console.h"
 
 int32_t gScriptDepth = -1;
 
@@ -12,6 +13,19 @@ uint32_t newQueueBatch() {
     if (++next == 0) ++next;
     return next;
 }
+
+// Handler runs in progress, one inside another: a command that fires an
+// event, directly or through a widget's reaction, runs that handler inside
+// its own. Content whose handler fires itself again would nest without end.
+int gHandlerNesting = 0;
+
+class HandlerRun {
+public:
+    HandlerRun() { ++gHandlerNesting; }
+    ~HandlerRun() { --gHandlerNesting; }
+    HandlerRun(const HandlerRun&) = delete;
+    HandlerRun& operator=(const HandlerRun&) = delete;
+};
 
 std::shared_ptr<const void> holdOf(const ScriptGroupData* group) {
     std::shared_ptr<const ScriptGroupData> held = group->weak_from_this().lock();
@@ -62,6 +76,11 @@ ActionRunCode Script::runNestedCommands(ActionData* const* records, int32_t coun
 
 ActionRunCode Script::runGroup(const ScriptGroupData* group, Script* other) {
     if (!group || group->commandCount() <= 0) return kRunDone;
+    if (gHandlerNesting >= kMaxHandlerNesting) {
+        Console::log("Handler [%s] not run: handlers nested too deeply", group->name ? group->name : "");
+        return kRunDone;
+    }
+    HandlerRun run;
     return runHeld(group->commandRecords(), group->commandCount(), other, holdOf(group));
 }
 
@@ -169,6 +188,13 @@ void Script::dropBatchAfter(PtrListNode<Action>* node, uint32_t batch) {
 
 void Script::stepRunningList() {
     if (!runningList.first || steppingRunningList_) return;
+    // Stepped from inside a handler (a fired object's first step): past the
+    // bound the list waits for the script's own update.
+    if (gHandlerNesting >= kMaxHandlerNesting) {
+        Console::log("Running list of [%d] not stepped: handlers nested too deeply", id);
+        return;
+    }
+    HandlerRun run;
     steppingRunningList_ = true;
     Action* previousExecuting = executingNow;
     ++gScriptDepth;

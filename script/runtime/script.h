@@ -25,6 +25,12 @@
 
 extern int32_t gScriptDepth;
 
+// Handlers run inside one another (an event fired by a command of a running
+// handler, and so on) no deeper than this: past it a handler is not run and
+// Console.txt names it. Far above what a game nests, far below what the
+// stack holds.
+constexpr int kMaxHandlerNesting = 256;
+
 class Script : public Tracked {
 public:
     Script() = default;
@@ -48,7 +54,8 @@ public:
     // runCommands for a list nested in a command: it runs at the depth of
     // the command holding it, not one deeper.
     ActionRunCode runNestedCommands(ActionData* const* records, int32_t count, Script* other);
-    // runCommands on the group's commands; 0 for no group or no commands.
+    // runCommands on the group's commands; 0 for no group or no commands, and
+    // for a group reached past kMaxHandlerNesting.
     ActionRunCode runGroup(const ScriptGroupData* group, Script* other);
     // The group of that name in this script's own handler set, run with this
     // script (fireEvent) or the given script (fireEventWith) as other.
