@@ -367,8 +367,8 @@ protected:
     // Image widget 1 (80 x 60) and plain widget 2 in a root panel; each
     // runs the logos of its group; the end event logs "done;".
     void startLogos(const std::vector<CommandSpec>& commands,
-                    const std::vector<CommandSpec>& done = {cmd::logText("done;")}) {
-        std::vector<GroupSpec> groups = {{"run", 0, commands}, {"done", 0, done}};
+                    const std::vector<CommandSpec>& done = {cmd::logText("done;")}, const std::string& group = "run") {
+        std::vector<GroupSpec> groups = {{group, 0, commands}, {"done", 0, done}};
         imagew::ViewBase base;
         base.w = 10;
         base.h = 10;
@@ -521,6 +521,33 @@ TEST_F(GuiLogosTest, AnEndEventThatStartsTheLogosAgainStopsAtTheNestingBound) {
     EXPECT_EQ(refusedLines(), (std::vector<std::string>{"Handler [done] not run: handlers nested too deeply"}));
     EXPECT_FALSE(image()->active);
     EXPECT_EQ(gScriptDepth, -1);
+}
+
+TEST_F(GuiLogosTest, StartedFromTheImagesOwnInitItLeavesTheViewsOfTheRecordAlone) {
+    writePictures();
+    int32_t externalBefore = 0;
+    // "onInit" runs before the image's views are read: they replace the
+    // blank view the logos made, and the logos know it is gone.
+    startLogos({logos(250, 500, "Logos", "logo", false, "done")}, {cmd::logText("done;")}, "onInit");
+    Image* strip = gData->images.at(0);
+    ASSERT_EQ(image()->viewCount, 2);
+    auto* first = dynamic_cast<GuiViewStatic*>(image()->viewAt(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->image, strip);
+    EXPECT_EQ(strip->useCount, 2);
+    ASSERT_EQ(image()->updateList.count, 1);
+    // Its blank view went with the tail read, whatever takes its memory.
+    EXPECT_FALSE(static_cast<ActionGuiLogos*>(image()->updateList.first->value)->view);
+
+    for (int i = 0; i < 2000 && image()->active; ++i) frame();
+    EXPECT_FALSE(image()->active);
+    EXPECT_EQ(logTail.take(), "done;");
+    EXPECT_EQ(image()->viewAt(0), first);
+    EXPECT_EQ(first->image, strip);
+    EXPECT_EQ(strip->useCount, 2);
+    EXPECT_EQ(gData->externalImages.count, externalBefore);
+    gui.reset();
+    EXPECT_EQ(strip->useCount, 0);
 }
 
 TEST_F(GuiLogosTest, AWidgetDeletedMidSequenceTakesItsPicturesAlong) {
