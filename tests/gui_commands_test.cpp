@@ -293,7 +293,7 @@ TEST_F(GuiCommandsTest, AHoveredButtonWhoseOutEventDisablesItStopsAtTheNestingBo
 
     pressable->fireEvent("disable");
     std::string expected;
-    for (int i = 1; i < kMaxHandlerNesting; ++i) expected += "out;";
+    for (int i = 1; i < kMaxRunNesting; ++i) expected += "out;";
     EXPECT_EQ(logTail.take(), expected);
     EXPECT_EQ(refusedLines(), (std::vector<std::string>{"Handler [onOut] not run: handlers nested too deeply"}));
     EXPECT_EQ(pressable->state, kButtonDisabled);
@@ -514,9 +514,9 @@ TEST_F(GuiLogosTest, AnEndEventThatStartsTheLogosAgainStopsAtTheNestingBound) {
     startLogos({logos(250, 500, "Empty", "logo", false, "done")},
                {cmd::logText("d;"), logos(250, 500, "Empty", "logo", false, "done")});
     image()->fireEvent("run");
-    // "run" is the first handler; each "done" runs inside the one before.
+    // "run" is the first list; each "done" runs inside the one before.
     std::string expected;
-    for (int i = 1; i < kMaxHandlerNesting; ++i) expected += "d;";
+    for (int i = 1; i < kMaxRunNesting; ++i) expected += "d;";
     EXPECT_EQ(logTail.take(), expected);
     EXPECT_EQ(refusedLines(), (std::vector<std::string>{"Handler [done] not run: handlers nested too deeply"}));
     EXPECT_FALSE(image()->active);
@@ -548,6 +548,18 @@ TEST_F(GuiLogosTest, StartedFromTheImagesOwnInitItLeavesTheViewsOfTheRecordAlone
     EXPECT_EQ(gData->externalImages.count, externalBefore);
     gui.reset();
     EXPECT_EQ(strip->useCount, 0);
+}
+
+TEST_F(GuiLogosTest, TheBodiesAHandlerRunsInCountTowardsTheBound) {
+    // The end event starts the logos again from inside 250 nested loops, so
+    // each handler runs 251 lists deeper than the one before.
+    std::vector<CommandSpec> inner = {cmd::logText("d;"), logos(250, 500, "Empty", "logo", false, "done")};
+    for (int i = 0; i < 250; ++i) inner = {cmd::forLoop({"1"}, inner)};
+    startLogos({logos(250, 500, "Empty", "logo", false, "done")}, inner);
+    image()->fireEvent("run");
+    EXPECT_EQ(logTail.take(), "d;d;");
+    EXPECT_EQ(refusedLines(), (std::vector<std::string>{"Handler [done] not run: handlers nested too deeply"}));
+    EXPECT_EQ(gScriptDepth, -1);
 }
 
 TEST_F(GuiLogosTest, AWidgetDeletedMidSequenceTakesItsPicturesAlong) {

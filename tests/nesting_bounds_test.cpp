@@ -72,9 +72,9 @@ TEST_F(FiredChainTest, EachFirstStepRunsInsideTheOneBeforeUpToTheBound) {
     // "go" and every shot's first step take one level each; the step of the
     // shot fired at the last level is refused.
     std::string expected;
-    for (int i = 1; i < kMaxHandlerNesting; ++i) expected += "s;";
+    for (int i = 1; i < kMaxRunNesting; ++i) expected += "s;";
     EXPECT_EQ(takeScriptLog(), expected);
-    EXPECT_EQ(objectCount(), 1 + kMaxHandlerNesting);
+    EXPECT_EQ(objectCount(), 1 + kMaxRunNesting);
     ASSERT_EQ(refusedLines().size(), 1u);
     EXPECT_EQ(refusedLines()[0].find("Running list of ["), 0u);
     EXPECT_EQ(gScriptDepth, -1);

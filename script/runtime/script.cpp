@@ -14,17 +14,20 @@ uint32_t newQueueBatch() {
     return next;
 }
 
-// Handler runs in progress, one inside another: a command that fires an
-// event, directly or through a widget's reaction, runs that handler inside
-// its own. Content whose handler fires itself again would nest without end.
-int gHandlerNesting = 0;
+// Command lists running one inside another: handlers fired by a command
+// (directly or through a widget's reaction), the bodies of commands, and
+// running lists stepped from inside a command. Content whose handler fires
+// itself again would nest without end; a new handler or step is refused
+// once kMaxRunNesting lists are running, so the stack holds at most that
+// many plus the bodies of one handler (nested no deeper than the records).
+int gRunNesting = 0;
 
-class HandlerRun {
+class ListRun {
 public:
-    HandlerRun() { ++gHandlerNesting; }
-    ~HandlerRun() { --gHandlerNesting; }
-    HandlerRun(const HandlerRun&) = delete;
-    HandlerRun& operator=(const HandlerRun&) = delete;
+    ListRun() { ++gRunNesting; }
+    ~ListRun() { --gRunNesting; }
+    ListRun(const ListRun&) = delete;
+    ListRun& operator=(const ListRun&) = delete;
 };
 
 std::shared_ptr<const void> holdOf(const ScriptGroupData* group) {
@@ -76,11 +79,10 @@ ActionRunCode Script::runNestedCommands(ActionData* const* records, int32_t coun
 
 ActionRunCode Script::runGroup(const ScriptGroupData* group, Script* other) {
     if (!group || group->commandCount() <= 0) return kRunDone;
-    if (gHandlerNesting >= kMaxHandlerNesting) {
+    if (gRunNesting >= kMaxRunNesting) {
         Console::log("Handler [%s] not run: handlers nested too deeply", group->name ? group->name : "");
         return kRunDone;
     }
-    HandlerRun run;
     return runHeld(group->commandRecords(), group->commandCount(), other, holdOf(group));
 }
 
@@ -127,6 +129,7 @@ ActionRunCode Script::runHeld(ActionData* const* records, int32_t count, Script*
     // deletes the other object leaves the later commands without one.
     // Nothing runs on a script that has been deleted earlier in this step.
     if (!isAlive()) return kRunDone;
+    ListRun run;
     std::shared_ptr<const void> hold = holdIn;
     WeakRef<Script> otherRef(other);
     ActionRunCode answer = kRunDone;
@@ -190,11 +193,11 @@ void Script::stepRunningList() {
     if (!runningList.first || steppingRunningList_) return;
     // Stepped from inside a handler (a fired object's first step): past the
     // bound the list waits for the script's own update.
-    if (gHandlerNesting >= kMaxHandlerNesting) {
+    if (gRunNesting >= kMaxRunNesting) {
         Console::log("Running list of [%d] not stepped: handlers nested too deeply", id);
         return;
     }
-    HandlerRun run;
+    ListRun run;
     steppingRunningList_ = true;
     Action* previousExecuting = executingNow;
     ++gScriptDepth;
