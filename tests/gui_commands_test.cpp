@@ -16,6 +16,7 @@
 #include "platform/video.h"
 #include "script/app/game.h"
 #include "script/runtime/registers.h"
+#include "script/runtime/script.h"
 #include "script/runtime/values.h"
 #include "script/runtime/var.h"
 #include "services/core/data.h"
@@ -36,6 +37,7 @@
 #include "support/world_writer.h"
 #include "ui/commands/gui_logos.h"
 #include "ui/gui.h"
+#include "ui/gui_button.h"
 #include "ui/gui_image.h"
 #include "ui/gui_item.h"
 #include "ui/gui_panel.h"
@@ -65,6 +67,9 @@ CommandSpec mouseDown(const std::string& binding, const std::string& event) {
 }
 CommandSpec setParticle(const std::string& id, int32_t property, std::vector<std::string> values) {
     return cmd::make(71, {cmd::text(id), cmd::num(property), cmd::list(std::move(values))});
+}
+CommandSpec guiSet(const std::string& widget, int32_t property, std::vector<std::string> values) {
+    return cmd::make(45, {cmd::text(widget), cmd::num(property), cmd::list(std::move(values))});
 }
 CommandSpec logos(int32_t fadeMs, int32_t holdMs, const std::string& folder, const std::string& prefix, bool reverse,
                   const std::string& end) {
@@ -155,6 +160,14 @@ protected:
         frame(px, py);
         devices.setMouseButton(0, false);
         frame(px, py);
+    }
+
+    // The lines of Console.txt that tell of a handler refused for nesting.
+    std::vector<std::string> refusedLines() const {
+        std::vector<std::string> found;
+        for (const std::string& line : consoleLines(dir.dataHome() + "/MarvenneTest"))
+            if (line.find("nested too deeply") != std::string::npos) found.push_back(line);
+        return found;
     }
 
     TempDir dir;
@@ -256,6 +269,41 @@ TEST_F(GuiCommandsTest, ExecuteFindsAProcessScreenTheOwnerOrAWidgetWithArguments
     EXPECT_EQ(logTail.take(), "w1:self;main:self;");
 }
 
+TEST_F(GuiCommandsTest, AHoveredButtonWhoseOutEventDisablesItStopsAtTheNestingBound) {
+    imagew::ViewBase base;
+    base.w = base.h = 10;
+    GuiWidgetSpec button = guiWidgetSpec(kGuiButton, 1, 100, 0, 40, 40,
+                                         guiButtonTail({imagew::guiStaticView(base, 0, 0)}, 0, GuiButtonTail()),
+                                         kPointerFull);
+    // Disabling a hovered button fires its "onOut" before the state changes.
+    button = withHandlers(button, {{"onOut", 0, {cmd::logText("out;"), guiSet("t", 12, {"d"})}},
+                                   {"disable", 0, {guiSet("t", 12, {"d"})}}});
+    ContentWriter w;
+    w.images = {ContentSlot(imagew::imageRecord("strip"))};
+    w.graphicsPack = std::vector<PackEntry>{
+        {0, imagew::packEntry(imagew::Rgba(16, 16), imagew::frameTable(1, imagew::gridFrames(16, 16, 16, 16)))}};
+    w.guis = {{"Button.mv", guiScreen(handlerSetBytes({{"onCreate", 0, {pressInput(0, "click")}}}), 2,
+                                      guiPanelSpec(0, {button}))}};
+    start(w, "Button.mv");
+    frame(100, 0);
+    auto* pressable = dynamic_cast<GuiButton*>(gui->itemAt(1));
+    ASSERT_NE(pressable, nullptr);
+    ASSERT_EQ(gui->hovered, pressable);
+    EXPECT_EQ(refusedLines(), std::vector<std::string>{});
+
+    pressable->fireEvent("disable");
+    std::string expected;
+    for (int i = 1; i < kMaxRunNesting; ++i) expected += "out;";
+    EXPECT_EQ(logTail.take(), expected);
+    EXPECT_EQ(refusedLines(), (std::vector<std::string>{"Handler [onOut] not run: handlers nested too deeply"}));
+    EXPECT_EQ(pressable->state, kButtonDisabled);
+    EXPECT_FALSE(pressable->enabled);
+    EXPECT_EQ(gScriptDepth, -1);
+    // Below the bound the events come as before.
+    frame(100, 0);
+    EXPECT_EQ(logTail.take(), "");
+}
+
 TEST_F(GuiCommandsTest, MouseDownFiresOncePerPressUntilItsListIsCleared) {
     ContentWriter w;
     w.guis = {{"Mouse.mv", guiScreen(handlerSetBytes({{"arm", 0, {mouseDown("click", "onHit"), mouseDown("none", "onHit"),
@@ -318,8 +366,9 @@ class GuiLogosTest : public GuiCommandsTest {
 protected:
     // Image widget 1 (80 x 60) and plain widget 2 in a root panel; each
     // runs the logos of its group; the end event logs "done;".
-    void startLogos(const std::vector<CommandSpec>& commands) {
-        std::vector<GroupSpec> groups = {{"run", 0, commands}, logGroup("done", "done;")};
+    void startLogos(const std::vector<CommandSpec>& commands,
+                    const std::vector<CommandSpec>& done = {cmd::logText("done;")}, const std::string& group = "run") {
+        std::vector<GroupSpec> groups = {{group, 0, commands}, {"done", 0, done}};
         imagew::ViewBase base;
         base.w = 10;
         base.h = 10;
@@ -459,6 +508,58 @@ TEST_F(GuiLogosTest, NoPictureOutsideThePlainImageOrTheWorkingDirectory) {
     EXPECT_TRUE(gui->itemAt(2)->active);
     EXPECT_EQ(gui->itemAt(2)->updateList.count, 0);
     EXPECT_EQ(logTail.take(), "");
+}
+
+TEST_F(GuiLogosTest, AnEndEventThatStartsTheLogosAgainStopsAtTheNestingBound) {
+    startLogos({logos(250, 500, "Empty", "logo", false, "done")},
+               {cmd::logText("d;"), logos(250, 500, "Empty", "logo", false, "done")});
+    image()->fireEvent("run");
+    // "run" is the first list; each "done" runs inside the one before.
+    std::string expected;
+    for (int i = 1; i < kMaxRunNesting; ++i) expected += "d;";
+    EXPECT_EQ(logTail.take(), expected);
+    EXPECT_EQ(refusedLines(), (std::vector<std::string>{"Handler [done] not run: handlers nested too deeply"}));
+    EXPECT_FALSE(image()->active);
+    EXPECT_EQ(gScriptDepth, -1);
+}
+
+TEST_F(GuiLogosTest, StartedFromTheImagesOwnInitItLeavesTheViewsOfTheRecordAlone) {
+    writePictures();
+    int32_t externalBefore = 0;
+    // "onInit" runs before the image's views are read: they replace the
+    // blank view the logos made, and the logos know it is gone.
+    startLogos({logos(250, 500, "Logos", "logo", false, "done")}, {cmd::logText("done;")}, "onInit");
+    Image* strip = gData->images.at(0);
+    ASSERT_EQ(image()->viewCount, 2);
+    auto* first = dynamic_cast<GuiViewStatic*>(image()->viewAt(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->image, strip);
+    EXPECT_EQ(strip->useCount, 2);
+    ASSERT_EQ(image()->updateList.count, 1);
+    // Its blank view went with the tail read, whatever takes its memory.
+    EXPECT_FALSE(static_cast<ActionGuiLogos*>(image()->updateList.first->value)->view);
+
+    for (int i = 0; i < 2000 && image()->active; ++i) frame();
+    EXPECT_FALSE(image()->active);
+    EXPECT_EQ(logTail.take(), "done;");
+    EXPECT_EQ(image()->viewAt(0), first);
+    EXPECT_EQ(first->image, strip);
+    EXPECT_EQ(strip->useCount, 2);
+    EXPECT_EQ(gData->externalImages.count, externalBefore);
+    gui.reset();
+    EXPECT_EQ(strip->useCount, 0);
+}
+
+TEST_F(GuiLogosTest, TheBodiesAHandlerRunsInCountTowardsTheBound) {
+    // The end event starts the logos again from inside 250 nested loops, so
+    // each handler runs 251 lists deeper than the one before.
+    std::vector<CommandSpec> inner = {cmd::logText("d;"), logos(250, 500, "Empty", "logo", false, "done")};
+    for (int i = 0; i < 250; ++i) inner = {cmd::forLoop({"1"}, inner)};
+    startLogos({logos(250, 500, "Empty", "logo", false, "done")}, inner);
+    image()->fireEvent("run");
+    EXPECT_EQ(logTail.take(), "d;d;");
+    EXPECT_EQ(refusedLines(), (std::vector<std::string>{"Handler [done] not run: handlers nested too deeply"}));
+    EXPECT_EQ(gScriptDepth, -1);
 }
 
 TEST_F(GuiLogosTest, AWidgetDeletedMidSequenceTakesItsPicturesAlong) {

@@ -236,6 +236,33 @@ TEST_F(GuiScreenTest, TruncatedScreenIsFatal) {
     EXPECT_EXIT(loadScreen("Cut.mv"), ::testing::ExitedWithCode(1), "Unexpected end of file");
 }
 
+TEST_F(GuiScreenTest, WidgetsNestedPastTheBoundAreFatal) {
+    // Panels inside panels, depth deep with the root counted; the innermost
+    // holds a plain widget.
+    auto nested = [](int32_t depth) {
+        GuiWidgetSpec inner = guiPlainSpec(depth - 1, 0, 0, 1, 1, 0);
+        for (int32_t id = depth - 2; id >= 0; --id) inner = guiPanelSpec(id, {inner});
+        return inner;
+    };
+    writeContent({{"Deep.mv", guiScreen({}, kMaxGuiNesting, nested(kMaxGuiNesting))},
+                  {"Deeper.mv", guiScreen({}, kMaxGuiNesting + 1, nested(kMaxGuiNesting + 1))}},
+                 ContentLayout::Loose);
+    {
+        std::unique_ptr<Gui> gui = loadScreen("Deep.mv");
+        GuiItem* deepest = gui->itemAt(kMaxGuiNesting - 1);
+        ASSERT_NE(deepest, nullptr);
+        EXPECT_EQ(deepest->type, kGuiPlain);
+        gui->update();
+        gui->render();
+        std::unique_ptr<Gui> copy(Gui::createForObject(gui->root));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy->itemAt(kMaxGuiNesting - 1), nullptr);
+    }
+    EXPECT_EXIT(loadScreen("Deeper.mv"), ::testing::ExitedWithCode(1), "Gui nested too deeply in \\[.*Deeper.mv\\]!");
+    EXPECT_NE(readFileText(dir.dataHome() + "/MarvenneTest/Console.txt").find("Error: Gui nested too deeply"),
+              std::string::npos);
+}
+
 TEST_F(GuiScreenTest, ObjectGuiIsADeepCloneOfATemplatePanel) {
     writeContent({{"Menu.mv", guiScreen({}, 7, sampleTree())}});
     std::unique_ptr<Gui> screen = loadScreen("Menu.mv");

@@ -70,6 +70,9 @@ void GuiPanel::loadFromStream(FileStream& stream) {
     GuiItem::loadFromStream(stream);
     int32_t count = stream.readI32();
     if (count <= 0) return;
+    int32_t depth = 1;
+    for (const GuiItem* up = parent; up; up = up->parent) ++depth;
+    if (depth >= kMaxGuiNesting) Console::fatal("Gui nested too deeply in [%s]!", stream.pathAnsi().c_str());
     // Each child is at least its type code and the common part of its record.
     if (count > stream.remaining() / kMinimumChildBytes)
         Console::fatal("Unexpected end of file [%s]!", stream.pathAnsi().c_str());

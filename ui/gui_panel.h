@@ -16,6 +16,11 @@
 
 class Item;
 
+// Widgets nest at most this many deep, the root counted: loading, update,
+// drawing, the pointer, cloning and deleting all walk the tree by recursion,
+// so a deeper record is damaged content.
+constexpr int32_t kMaxGuiNesting = 256;
+
 class GuiPanel : public GuiItem {
 public:
     explicit GuiPanel(int32_t typeCode = kGuiPanel);

@@ -1,5 +1,7 @@
 #include "world/item.h"
 
+#include <vector>
+
 Item::~Item() {
     detach();
     clearAllActions();
@@ -31,8 +33,38 @@ bool Item::isDescendantOf(const Item* ancestor) const {
     return false;
 }
 
+namespace {
+// Items from the root down to item, both counted.
+int chainDepth(const Item* item) {
+    int depth = 0;
+    for (const Item* p = item; p; p = p->parent) ++depth;
+    return depth;
+}
+
+// Items on the longest way down from item, item counted; walked without
+// recursion, and never further than limit.
+int chainHeight(const Item* item, int limit) {
+    struct Pending {
+        const Item* item;
+        int depth;
+    };
+    std::vector<Pending> pending{{item, 1}};
+    int height = 0;
+    while (!pending.empty() && height <= limit) {
+        Pending p = pending.back();
+        pending.pop_back();
+        if (p.depth > height) height = p.depth;
+        for (const PtrListNode<Item>* n = p.item->children.first; n; n = n->next)
+            pending.push_back({n->value, p.depth + 1});
+    }
+    return height;
+}
+}  // namespace
+
 bool Item::attachTo(Item* newParent, float attachX, float attachY, float extraX) {
     if (!newParent || newParent == this || newParent->isDescendantOf(this)) return false;
+    int room = kMaxAttachNesting - chainDepth(newParent);
+    if (room <= 0 || chainHeight(this, room) > room) return false;
     detach();
     placeX(newParent->x + attachX + extraX);
     placeY(newParent->y + attachY);

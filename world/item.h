@@ -8,6 +8,10 @@
 #include "script/runtime/script.h"
 #include "services/core/ptr_list.h"
 
+// Items hang on one another in chains of at most this many (the first item
+// counted): every move carries a chain along link by link.
+constexpr int kMaxAttachNesting = 256;
+
 class Item : public Script {
 public:
     enum Kind : int32_t { kObject = 0, kParticle = 1 };
@@ -29,8 +33,9 @@ public:
     // Places the item at the parent's position + offset (+ extraX, which is
     // not remembered) and appends it to the parent's children, detaching it
     // from any earlier parent first. Refused (false, nothing changes) when
-    // the parent is none, the item itself or one of its descendants: a cycle
-    // would carry the items along without end.
+    // the parent is none, the item itself or one of its descendants (a cycle
+    // would carry the items along without end), and when the chain would
+    // grow longer than kMaxAttachNesting.
     bool attachTo(Item* newParent, float attachX, float attachY, float extraX);
     // Leaves the parent's children list; nothing without a parent.
     void detach();

@@ -1,6 +1,7 @@
 #include "script/runtime/script.h"
 
 #include "script/runtime/action_lifetime.h"
+#include "services/core/console.h"
 
 int32_t gScriptDepth = -1;
 
@@ -12,6 +13,22 @@ uint32_t newQueueBatch() {
     if (++next == 0) ++next;
     return next;
 }
+
+// Command lists running one inside another: handlers fired by a command
+// (directly or through a widget's reaction), the bodies of commands, and
+// running lists stepped from inside a command. Content whose handler fires
+// itself again would nest without end; a new handler or step is refused
+// once kMaxRunNesting lists are running, so the stack holds at most that
+// many plus the bodies of one handler (nested no deeper than the records).
+int gRunNesting = 0;
+
+class ListRun {
+public:
+    ListRun() { ++gRunNesting; }
+    ~ListRun() { --gRunNesting; }
+    ListRun(const ListRun&) = delete;
+    ListRun& operator=(const ListRun&) = delete;
+};
 
 std::shared_ptr<const void> holdOf(const ScriptGroupData* group) {
     std::shared_ptr<const ScriptGroupData> held = group->weak_from_this().lock();
@@ -62,6 +79,10 @@ ActionRunCode Script::runNestedCommands(ActionData* const* records, int32_t coun
 
 ActionRunCode Script::runGroup(const ScriptGroupData* group, Script* other) {
     if (!group || group->commandCount() <= 0) return kRunDone;
+    if (gRunNesting >= kMaxRunNesting) {
+        Console::log("Handler [%s] not run: handlers nested too deeply", group->name ? group->name : "");
+        return kRunDone;
+    }
     return runHeld(group->commandRecords(), group->commandCount(), other, holdOf(group));
 }
 
@@ -108,6 +129,7 @@ ActionRunCode Script::runHeld(ActionData* const* records, int32_t count, Script*
     // deletes the other object leaves the later commands without one.
     // Nothing runs on a script that has been deleted earlier in this step.
     if (!isAlive()) return kRunDone;
+    ListRun run;
     std::shared_ptr<const void> hold = holdIn;
     WeakRef<Script> otherRef(other);
     ActionRunCode answer = kRunDone;
@@ -169,6 +191,13 @@ void Script::dropBatchAfter(PtrListNode<Action>* node, uint32_t batch) {
 
 void Script::stepRunningList() {
     if (!runningList.first || steppingRunningList_) return;
+    // Stepped from inside a handler (a fired object's first step): past the
+    // bound the list waits for the script's own update.
+    if (gRunNesting >= kMaxRunNesting) {
+        Console::log("Running list of [%d] not stepped: handlers nested too deeply", id);
+        return;
+    }
+    ListRun run;
     steppingRunningList_ = true;
     Action* previousExecuting = executingNow;
     ++gScriptDepth;

@@ -1,20 +1,24 @@
 // How one GUI element looks: a static frame of an image, an animated run of
 // frames, or a localized text in a font; placed by its centre (game units,
 // y down) and size, tinted by its colour. Widgets and cursor records own them.
+// Tracked: a command that keeps a view across frames holds it by WeakRef, as
+// the widget may replace its views meanwhile.
 #pragma once
 #include <cstdint>
+
+#include "services/core/lifetime.h"
 
 class FileStream;
 class Font;
 class Image;
 struct Color;
 
-class GuiView {
+class GuiView : public Tracked {
 public:
     enum Type : int32_t { kStatic = 0, kAnimated = 1, kText = 2 };
 
     explicit GuiView(int32_t type);
-    virtual ~GuiView();
+    ~GuiView() override;
     GuiView(const GuiView&) = delete;
     GuiView& operator=(const GuiView&) = delete;
 

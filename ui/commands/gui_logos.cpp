@@ -49,7 +49,8 @@ ActionGuiLogos::~ActionGuiLogos() {
 
 GuiViewStatic* ActionGuiLogos::logoView() const {
     GuiImage* w = widget.get();
-    return w && view && w->viewAt(0) == view ? view : nullptr;
+    GuiViewStatic* v = view.get();
+    return w && v && w->viewAt(0) == v ? v : nullptr;
 }
 
 void ActionGuiLogos::setAlpha(float alpha) {
@@ -112,11 +113,12 @@ ActionRunCode ActionGuiLogos::execute(Script* self) {
 
     // The replaced views are the widget's own: they are deleted.
     image->deleteViews();
-    view = new GuiViewStatic();
-    view->w = image->width;
-    view->h = image->height;
-    view->color = new Color();
-    image->views = new GuiView*[1]{view};
+    auto* blank = new GuiViewStatic();
+    blank->w = image->width;
+    blank->h = image->height;
+    blank->color = new Color();
+    view = blank;
+    image->views = new GuiView*[1]{blank};
     image->viewCount = 1;
     image->selectView(0);
 

@@ -14,10 +14,10 @@
 
 #include "script/commands/records/gui_records.h"
 #include "services/core/lifetime.h"
+#include "services/render/gui_view.h"
 
 class GuiImage;
 class Image;
-class GuiViewStatic;
 
 constexpr int32_t kLogoPathCapacity = 256;  // 255 characters and the end
 
@@ -40,7 +40,9 @@ public:
     WeakRef<GuiImage> widget;
     Image* pending = nullptr;  // owned: loaded, not shown yet
     Image* shown = nullptr;    // the logo view's picture (one use counted by the view)
-    GuiViewStatic* view = nullptr;  // the view made at execute; only compared, the widget owns it
+    // The view made at execute (the widget owns it); absent once the widget
+    // has deleted it, even when a later view takes its memory.
+    WeakRef<GuiViewStatic> view;
     char path[kLogoPathCapacity] = {};
     int32_t number = 0;
     int32_t state = kFadeIn;

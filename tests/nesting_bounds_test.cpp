@@ -1,0 +1,137 @@
+// Nesting that content can drive without end stops at a fixed bound instead
+// of running the stack out: a fired object whose "onCreate" fires the next
+// one (each first step runs inside the one before), and chains of attached
+// objects, which every move carries along link by link.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "script/runtime/registers.h"
+#include "script/runtime/script.h"
+#include "script/runtime/script_data.h"
+#include "services/core/lifetime.h"
+#include "support/content_writer.h"
+#include "support/content_writer_session.h"
+#include "support/headless_runner.h"
+#include "support/level_fixture.h"
+#include "support/script_writer.h"
+#include "support/world_writer.h"
+#include "world/item.h"
+#include "world/layer_item.h"
+#include "world/level.h"
+#include "world/object.h"
+
+namespace {
+
+CommandSpec fire(const std::string& source, int32_t type) {
+    return cmd::make(107, {cmd::text(source), cmd::text(source), cmd::num(type), cmd::num(1), cmd::num(0),
+                           cmd::num(0), cmd::num(0)});
+}
+
+class FiredChainTest : public LevelFixture {
+protected:
+    FiredChainTest() : LevelFixture(0.02f) {}
+    void SetUp() override {
+        LevelFixture::SetUp();
+        ContentWriter w;
+        ObjectTypeSpec box;
+        box.typeName = "Box";
+        // Each shot fires the next as soon as it is created.
+        ObjectTypeSpec shot;
+        shot.typeName = "Shot";
+        shot.handlers = {{"onCreate", 0, {cmd::logText("s;"), fire("t", 1)}}};
+        w.objects = {ContentSlot(objectTypeRecord(box)), ContentSlot(objectTypeRecord(shot))};
+        LevelSpec spec;
+        spec.layers = {itemLayer("Items", 800, 600, {placed(0, 0, 10, 20)})};
+        w.levels = {{"L.mv", levelBody(spec)}};
+        completeForLevels(w);
+        w.write();
+        session = std::make_unique<ContentSession>();
+        level = std::make_unique<Level>();
+        level->load("L.mv");
+        takeScriptLog();
+    }
+    int32_t objectCount() const {
+        return static_cast<LayerItem*>(level->findLayer("Items"))->items.count;
+    }
+    std::vector<std::string> refusedLines() const {
+        std::vector<std::string> found;
+        for (const std::string& line : consoleLines(dir.dataHome() + "/MarvenneTest"))
+            if (line.find("nested too deeply") != std::string::npos) found.push_back(line);
+        return found;
+    }
+};
+
+TEST_F(FiredChainTest, EachFirstStepRunsInsideTheOneBeforeUpToTheBound) {
+    std::unique_ptr<ScriptData> set(readHandlerSet({{"go", 0, {fire("t", 1)}}}));
+    Object* box = dynamic_cast<Object*>(level->findObject(0));
+    ASSERT_NE(box, nullptr);
+    box->runGroup(set->findGroup("go"), box);
+    // "go" and every shot's first step take one level each; the step of the
+    // shot fired at the last level is refused.
+    std::string expected;
+    for (int i = 1; i < kMaxRunNesting; ++i) expected += "s;";
+    EXPECT_EQ(takeScriptLog(), expected);
+    EXPECT_EQ(objectCount(), 1 + kMaxRunNesting);
+    ASSERT_EQ(refusedLines().size(), 1u);
+    EXPECT_EQ(refusedLines()[0].find("Running list of ["), 0u);
+    EXPECT_EQ(gScriptDepth, -1);
+
+    // The last shot's "onCreate" waited: it runs at the shot's own update,
+    // in the layer's walk, and starts the next chain there.
+    Object* last = nullptr;
+    for (PtrListNode<Item>* n = static_cast<LayerItem*>(level->findLayer("Items"))->items.first; n; n = n->next)
+        if (n->value->runningList.count > 0) last = dynamic_cast<Object*>(n->value);
+    ASSERT_NE(last, nullptr);
+    last->update();
+    EXPECT_EQ(takeScriptLog().substr(0, 4), "s;s;");
+}
+
+// Items linked into a chain: item i hangs on item i - 1.
+struct Chain {
+    explicit Chain(int links) : items(links) {
+        for (int i = 1; i < links; ++i) items[i].attachTo(&items[i - 1], 1, 0, 0);
+    }
+    ~Chain() {
+        for (int i = static_cast<int>(items.size()) - 1; i > 0; --i) items[i].detach();
+    }
+    Item& front() { return items.front(); }
+    Item& back() { return items.back(); }
+    std::vector<Item> items;
+};
+
+TEST(AttachmentChainTest, ChainsGrowNoDeeperThanTheBound) {
+    Chain full(kMaxAttachNesting);
+    EXPECT_EQ(full.back().parent, &full.items[kMaxAttachNesting - 2]);
+    full.front().moveByX(5);
+    EXPECT_EQ(full.back().x, 5.0f + static_cast<float>(kMaxAttachNesting - 1));
+
+    struct Case {
+        const char* what;
+        int parentLinks;  // the parent is the last link of a chain this long
+        int childLinks;   // the attached item heads a chain this long
+        bool attached;
+    };
+    const Case cases[] = {
+        {"one more link on a full chain", kMaxAttachNesting, 1, false},
+        {"a full chain hung on a single item", 1, kMaxAttachNesting, false},
+        {"two halves that just fit", kMaxAttachNesting / 2, kMaxAttachNesting / 2, true},
+        {"two halves one too long", kMaxAttachNesting / 2 + 1, kMaxAttachNesting / 2, false},
+    };
+    for (const Case& c : cases) {
+        Chain parent(c.parentLinks);
+        Chain child(c.childLinks);
+        EXPECT_EQ(child.front().attachTo(&parent.back(), 0, 0, 0), c.attached) << c.what;
+        EXPECT_EQ(child.front().parent, c.attached ? &parent.back() : nullptr) << c.what;
+        child.front().detach();
+    }
+
+    // Moving a chain within its own depth is allowed: the link leaves its
+    // place before it takes the new one.
+    Chain moved(kMaxAttachNesting);
+    EXPECT_TRUE(moved.back().attachTo(&moved.items[kMaxAttachNesting - 3], 0, 0, 0));
+}
+
+}  // namespace
