@@ -6,14 +6,13 @@
 // of the menu. Closing the window or pressing Escape ends the game.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/road_game.h"
 #include "support/headless_runner.h"
+#include "support/recorded_frames.h"
+#include "support/road_game.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -88,39 +87,7 @@ TEST(RoadDemo, TheClickOpensTheLevelAndItsObjectsAreCreatedAfterTheHandler) {
     }
 }
 
-// One recorded picture: its texture and frame, centre and size (view units, y up).
-struct Quad {
-    int texture = 0, frame = -1;
-    float cx = 0, cy = 0, w = 0, h = 0;
-};
-
-// The quads of each presented frame, by turn.
-std::vector<std::vector<Quad>> quadsByFrame(const std::string& recordDir) {
-    std::vector<std::vector<Quad>> frames;
-    for (const std::string& line : recordLines(recordDir, "frames.txt")) {
-        std::istringstream in(line);
-        std::string word;
-        in >> word;
-        if (word == "frame") {
-            size_t turn = 0;
-            in >> turn;
-            frames.resize(turn + 1);
-            continue;
-        }
-        if (word != "quad" || frames.empty()) continue;
-        Quad q;
-        std::string blend, colour, corner[4];
-        in >> q.texture >> q.frame >> blend >> colour >> corner[0] >> corner[1] >> corner[2] >> corner[3];
-        float xs[4], ys[4];
-        for (int i = 0; i < 4; ++i) std::sscanf(corner[i].c_str(), "%f,%f", &xs[i], &ys[i]);
-        q.cx = (xs[0] + xs[3]) / 2;
-        q.cy = (ys[0] + ys[3]) / 2;
-        q.w = std::fabs(xs[1] - xs[0]);
-        q.h = std::fabs(ys[2] - ys[0]);
-        frames.back().push_back(q);
-    }
-    return frames;
-}
+using Quad = RecordedQuad;
 
 ::testing::AssertionResult drawnAt(const std::vector<Quad>& quads, size_t i, float cx, float cy, float w, float h) {
     if (i >= quads.size()) return ::testing::AssertionFailure() << "no quad " << i << " of " << quads.size();
@@ -136,7 +103,7 @@ TEST(RoadDemo, TheMenuIsDrawnUntilTheClickThenTheLevelsObjects) {
     roadgame::write();
     HeadlessResult r = playDemo(40, clickTimeline(), "rec");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::vector<std::vector<Quad>> frames = quadsByFrame("rec");
+    std::vector<std::vector<Quad>> frames = recordedQuads("rec");
     ASSERT_GE(frames.size(), 41u);
 
     // Before the click: the title, the button and the pointer with its tip
@@ -187,7 +154,7 @@ TEST(RoadDemo, ClosingTheWindowOrEscapeEndsTheGame) {
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(scriptLog(), c.log);
         // It ended by itself, long before the runner would have ended it.
-        EXPECT_LT(quadsByFrame(record).size(), 40u);
+        EXPECT_LT(recordedQuads(record).size(), 40u);
     }
 }
 

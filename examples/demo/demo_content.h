@@ -409,7 +409,8 @@ inline std::vector<GroupSpec> buttonScripts() { return {{"onClick", 0, openLevel
 inline std::vector<GroupSpec> levelScripts() {
     return {
         {"onInit", 0, {logText("Level: onInit\r\n"), setVar({"$gems"}, 0, {"0"}), loadingData("none", "onLoaded")}},
-        {"onCreate", 0, {logText("Level: onCreate, the music starts\r\n"), playMusic(kMusic)}},
+        {"onCreate", 0, {logText("Level: onCreate, the music starts\r\n"), playMusic(kMusic),
+                         guiSet("i" + std::to_string(kCounter), 14, {"b", "$gems"})}},
         say("onLoaded", "Level: its pictures are in"),
         say("onEnd", "Level: onEnd"),
     };
