@@ -3,7 +3,8 @@
 // through marvenne-headless --record, checked by what a player sees and
 // hears: the menu, the level drawn, the hero walking to a gem, the gem's
 // chime and the counter counting, the crate pushed, the jump, the music
-// fading out on the way back to the menu, which shows the best score; and
+// fading out on the way back to the menu, which shows the best score; the
+// pause key and the window's focus pausing the level and its sounds; and
 // the best score kept in the save file for the next run.
 #include <gtest/gtest.h>
 
@@ -204,6 +205,45 @@ TEST_F(DemoTour, PlaysFromTheMenuThroughAPickUpAPushAndAJumpBackToTheMenu) {
 
     // The new best score went into the save file at once.
     EXPECT_GT(readFileText(dir.dataHome() + "/MarvenneDemo/Demo.sav").size(), 0u);
+}
+
+// Shift pauses the level (the hero stands although Right is held) and every
+// sound: the first gem's chime stops. A window that loses the focus stops
+// the music as well and, back in focus, plays only the music on: the chime
+// waits for Shift. (An inactive window updates nothing, so input frames fall
+// behind the turns by the 40 turns without focus.)
+TEST_F(DemoTour, ThePauseKeyAndTheWindowsFocusPauseTheLevelAndItsSounds) {
+    const std::string events =
+        "20 mouse 512 504\n22 button 0 down\n24 button 0 up\n50 key 205 down\n"
+        "104 key 42 down\n106 key 42 up\n130 focus lost\n170 focus gained\n"
+        "200 key 42 down\n202 key 42 up\n280 quit\n";
+    constexpr int kPause = 104, kFocusLost = 130, kFocusBack = 170, kGoOn = 240;
+    ASSERT_EQ(play(events, 2000, "rec").exitCode, 0);
+    EXPECT_TRUE(inOrder(scriptLog(), {"Hero: a gem, gems now 1", "Demo: paused", "Demo: going on"}));
+
+    std::vector<std::vector<RecordedQuad>> frames = recordedQuads("rec");
+    ASSERT_GT(frames.size(), static_cast<size_t>(kGoOn + 1));
+    ASSERT_TRUE(hero(frames[kPause]) && hero(frames[kGoOn + 1]));
+    for (int turn = kPause; turn < kGoOn; ++turn) {
+        if (frames[turn].empty()) continue;  // not drawn without the focus
+        ASSERT_TRUE(hero(frames[turn])) << turn;
+        EXPECT_NEAR(hero(frames[turn])->cx, hero(frames[kPause])->cx, 0.01f) << turn;
+    }
+    EXPECT_GT(hero(frames[kGoOn + 1])->cx, hero(frames[kPause])->cx + 1.0f);
+    for (int turn = kFocusLost; turn < kFocusBack; ++turn) EXPECT_TRUE(frames[turn].empty()) << turn;
+
+    int music = 0, chime = 0;
+    std::vector<std::string> heard;
+    for (const SoundCall& c : soundCalls("rec")) {
+        if (c.call == "play" && c.rest == " loop" && !music) music = c.buffer;
+        if (c.call == "play" && c.rest.empty() && !chime) chime = c.buffer;
+        if ((c.buffer == music || c.buffer == chime) && (c.call == "play" || c.call == "stop") && c.turn >= kPause)
+            heard.push_back(std::to_string(c.turn) + (c.buffer == music ? " music " : " chime ") + c.call);
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{std::to_string(kPause) + " chime stop",
+                                               std::to_string(kFocusLost) + " music stop",
+                                               std::to_string(kFocusBack) + " music play",
+                                               std::to_string(kGoOn) + " chime play"}));
 }
 
 TEST_F(DemoTour, TheBestScoreStaysInTheSaveFileForTheNextRun) {
