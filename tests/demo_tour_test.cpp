@@ -4,7 +4,8 @@
 // hears: the menu, the level drawn, the hero walking to a gem, the gem's
 // chime and the counter counting, the crate pushed, the jump, the music
 // fading out on the way back to the menu, which shows the best score; the
-// pause key and the window's focus pausing the level and its sounds; and
+// pause key and the window's focus pausing the level and its sounds; the
+// ladder, the one-way plank and the beetle that sends the hero back; and
 // the best score kept in the save file for the next run.
 #include <gtest/gtest.h>
 
@@ -244,6 +245,37 @@ TEST_F(DemoTour, ThePauseKeyAndTheWindowsFocusPauseTheLevelAndItsSounds) {
                                                std::to_string(kFocusLost) + " music stop",
                                                std::to_string(kFocusBack) + " music play",
                                                std::to_string(kGoOn) + " chime play"}));
+}
+
+// Further on: over the crate, a jump that catches the ladder, Up to the
+// plank (its one-way cells carry him), along it to the third gem, down and
+// on over the low wall, where the beetle catches him: a cry, and he stands
+// at the start again, the camera with him.
+TEST_F(DemoTour, TheHeroClimbsToThePlankAndTheBeetleSendsHimBackToTheStart) {
+    const std::string events =
+        "20 mouse 512 504\n22 button 0 down\n24 button 0 up\n34 key 205 down\n249 key 57 down\n254 key 57 up\n"
+        "332 key 205 up\n354 key 57 down\n357 key 57 up\n364 key 200 down\n464 key 200 up\n474 key 205 down\n"
+        "584 key 57 down\n587 key 57 up\n700 quit\n";
+    constexpr int kClimbing = 364, kOnThePlank = 490;
+    ASSERT_EQ(play(events, 2000, "rec").exitCode, 0);
+    EXPECT_TRUE(inOrder(scriptLog(), {"Ladder: the hero climbs", "Ladder: the hero steps off", "Hero: a gem, gems now 3",
+                                      "Hero: caught by the beetle, back to the start"}));
+
+    std::vector<std::vector<RecordedQuad>> frames = recordedQuads("rec");
+    ASSERT_EQ(frames.size(), 700u);
+    // The ground is 256 units below the plank's top; he stands on each.
+    ASSERT_TRUE(hero(frames[kClimbing - 20]) && hero(frames[kOnThePlank]));
+    EXPECT_NEAR(hero(frames[kClimbing - 20])->cy, -(256.0f - demo::kHeroHalfHeight), 0.01f);
+    EXPECT_NEAR(hero(frames[kOnThePlank])->cy, demo::kHeroHalfHeight, 0.01f);
+
+    int caught = 0;
+    for (const SoundCall& c : soundCalls("rec"))
+        if (c.call == "play" && c.rest.empty()) caught = c.turn;  // the last sound played once is the cry
+    ASSERT_GT(caught, kOnThePlank);
+    ASSERT_TRUE(hero(frames[caught]));
+    // At the start, with the view at the level's left end (x -1536 to -512).
+    EXPECT_NEAR(hero(frames[caught])->cx, demo::kHeroStartX + 1024.0f, 0.01f);
+    EXPECT_NEAR(hero(frames[caught])->cy, -static_cast<float>(demo::kHeroStartY), 0.01f);
 }
 
 TEST_F(DemoTour, TheBestScoreStaysInTheSaveFileForTheNextRun) {
