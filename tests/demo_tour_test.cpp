@@ -53,7 +53,8 @@ std::string tour() { return readFileText(std::string(MARVENNE_SOURCE_DIR) + "/ex
     size_t at = 0;
     for (const std::string& line : lines) {
         size_t found = text.find(line + "\r\n", at);
-        if (found == std::string::npos) return ::testing::AssertionFailure() << "no \"" << line << "\" after offset " << at;
+        if (found == std::string::npos)
+            return ::testing::AssertionFailure() << "no \"" << line << "\" after offset " << at;
         at = found + line.size();
     }
     return ::testing::AssertionSuccess();
@@ -67,7 +68,9 @@ const RecordedQuad* sized(const std::vector<RecordedQuad>& quads, float w, float
         if (near(q.w, w) && near(q.h, h)) return &q;
     return nullptr;
 }
-const RecordedQuad* hero(const std::vector<RecordedQuad>& quads) { return sized(quads, demo::kHeroViewW, demo::kHeroViewH); }
+const RecordedQuad* hero(const std::vector<RecordedQuad>& quads) {
+    return sized(quads, demo::kHeroViewW, demo::kHeroViewH);
+}
 // The leftmost gem in the level (the counter's icon is a gem too, at the top).
 const RecordedQuad* leftmostGem(const std::vector<RecordedQuad>& quads) {
     const RecordedQuad* best = nullptr;
@@ -136,7 +139,9 @@ TEST_F(DemoTour, PlaysFromTheMenuThroughAPickUpAPushAndAJumpBackToTheMenu) {
     // the first gem (192 units to his right at the start) and takes it.
     const std::vector<RecordedQuad>& start = frames[kWalkFrom - 1];
     EXPECT_TRUE(sized(start, 512, 768)) << "the sky";
-    EXPECT_GE(std::count_if(start.begin(), start.end(), [](const RecordedQuad& q) { return near(q.w, 64) && near(q.h, 64); }), 16);
+    EXPECT_GE(
+        std::count_if(start.begin(), start.end(), [](const RecordedQuad& q) { return near(q.w, 64) && near(q.h, 64); }),
+        16);
     ASSERT_TRUE(hero(start) && leftmostGem(start));
     EXPECT_NEAR(leftmostGem(start)->cx - hero(start)->cx, 192.0f, 0.01f);
     const std::vector<RecordedQuad>& walking = frames[kWalkFrom + 20];
@@ -241,10 +246,9 @@ TEST_F(DemoTour, ThePauseKeyAndTheWindowsFocusPauseTheLevelAndItsSounds) {
         if ((c.buffer == music || c.buffer == chime) && (c.call == "play" || c.call == "stop") && c.turn >= kPause)
             heard.push_back(std::to_string(c.turn) + (c.buffer == music ? " music " : " chime ") + c.call);
     }
-    EXPECT_EQ(heard, (std::vector<std::string>{std::to_string(kPause) + " chime stop",
-                                               std::to_string(kFocusLost) + " music stop",
-                                               std::to_string(kFocusBack) + " music play",
-                                               std::to_string(kGoOn) + " chime play"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{
+                         std::to_string(kPause) + " chime stop", std::to_string(kFocusLost) + " music stop",
+                         std::to_string(kFocusBack) + " music play", std::to_string(kGoOn) + " chime play"}));
 }
 
 // Further on: over the crate, a jump that catches the ladder, Up to the
@@ -258,8 +262,8 @@ TEST_F(DemoTour, TheHeroClimbsToThePlankAndTheBeetleSendsHimBackToTheStart) {
         "584 key 57 down\n587 key 57 up\n700 quit\n";
     constexpr int kClimbing = 364, kOnThePlank = 490;
     ASSERT_EQ(play(events, 2000, "rec").exitCode, 0);
-    EXPECT_TRUE(inOrder(scriptLog(), {"Ladder: the hero climbs", "Ladder: the hero steps off", "Hero: a gem, gems now 3",
-                                      "Hero: caught by the beetle, back to the start"}));
+    EXPECT_TRUE(inOrder(scriptLog(), {"Ladder: the hero climbs", "Ladder: the hero steps off",
+                                      "Hero: a gem, gems now 3", "Hero: caught by the beetle, back to the start"}));
 
     std::vector<std::vector<RecordedQuad>> frames = recordedQuads("rec");
     ASSERT_EQ(frames.size(), 700u);
