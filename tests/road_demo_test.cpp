@@ -1,4 +1,4 @@
-// The demo game (examples/demo/demo_content.h) played through
+// The road game (support/road_game.h) played through
 // marvenne-headless: the pointer moves over the menu's button and clicks it;
 // the click fires "onClick", which opens the level at once (the level's and
 // its objects' "onInit" inside the handler); their "onCreate" run once the
@@ -6,14 +6,13 @@
 // of the menu. Closing the window or pressing Escape ends the game.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "examples/demo/demo_content.h"
 #include "support/headless_runner.h"
+#include "support/recorded_frames.h"
+#include "support/road_game.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -21,8 +20,8 @@ namespace {
 // The window is 1024 x 768 pixels showing the 1024 x 768 view, so a client
 // pixel is the pointer position plus (512, 384).
 std::string pointerOverButton(int frame) {
-    return std::to_string(frame) + " mouse " + std::to_string(512 + demo::kButtonX) + " " +
-           std::to_string(384 + demo::kButtonY) + "\n";
+    return std::to_string(frame) + " mouse " + std::to_string(512 + roadgame::kButtonX) + " " +
+           std::to_string(384 + roadgame::kButtonY) + "\n";
 }
 // Over the button at 10, pressed at 12, released (the click) at 14.
 const int kClickFrame = 14;
@@ -67,7 +66,7 @@ const char* const kEnd = "Demo: onClose\r\nLevel: onEnd\r\n";
 // within the click's frame.
 TEST(RoadDemo, TheClickOpensTheLevelAndItsObjectsAreCreatedAfterTheHandler) {
     TempDir dir;
-    demo::write();
+    roadgame::write();
     struct Case {
         int64_t frames;
         std::string log;
@@ -88,39 +87,7 @@ TEST(RoadDemo, TheClickOpensTheLevelAndItsObjectsAreCreatedAfterTheHandler) {
     }
 }
 
-// One recorded picture: its texture and frame, centre and size (view units, y up).
-struct Quad {
-    int texture = 0, frame = -1;
-    float cx = 0, cy = 0, w = 0, h = 0;
-};
-
-// The quads of each presented frame, by turn.
-std::vector<std::vector<Quad>> quadsByFrame(const std::string& recordDir) {
-    std::vector<std::vector<Quad>> frames;
-    for (const std::string& line : recordLines(recordDir, "frames.txt")) {
-        std::istringstream in(line);
-        std::string word;
-        in >> word;
-        if (word == "frame") {
-            size_t turn = 0;
-            in >> turn;
-            frames.resize(turn + 1);
-            continue;
-        }
-        if (word != "quad" || frames.empty()) continue;
-        Quad q;
-        std::string blend, colour, corner[4];
-        in >> q.texture >> q.frame >> blend >> colour >> corner[0] >> corner[1] >> corner[2] >> corner[3];
-        float xs[4], ys[4];
-        for (int i = 0; i < 4; ++i) std::sscanf(corner[i].c_str(), "%f,%f", &xs[i], &ys[i]);
-        q.cx = (xs[0] + xs[3]) / 2;
-        q.cy = (ys[0] + ys[3]) / 2;
-        q.w = std::fabs(xs[1] - xs[0]);
-        q.h = std::fabs(ys[2] - ys[0]);
-        frames.back().push_back(q);
-    }
-    return frames;
-}
+using Quad = RecordedQuad;
 
 ::testing::AssertionResult drawnAt(const std::vector<Quad>& quads, size_t i, float cx, float cy, float w, float h) {
     if (i >= quads.size()) return ::testing::AssertionFailure() << "no quad " << i << " of " << quads.size();
@@ -133,10 +100,10 @@ std::vector<std::vector<Quad>> quadsByFrame(const std::string& recordDir) {
 
 TEST(RoadDemo, TheMenuIsDrawnUntilTheClickThenTheLevelsObjects) {
     TempDir dir;
-    demo::write();
+    roadgame::write();
     HeadlessResult r = playDemo(40, clickTimeline(), "rec");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::vector<std::vector<Quad>> frames = quadsByFrame("rec");
+    std::vector<std::vector<Quad>> frames = recordedQuads("rec");
     ASSERT_GE(frames.size(), 41u);
 
     // Before the click: the title, the button and the pointer with its tip
@@ -144,31 +111,31 @@ TEST(RoadDemo, TheMenuIsDrawnUntilTheClickThenTheLevelsObjects) {
     const std::vector<Quad>& menu = frames[kClickFrame - 3];
     ASSERT_EQ(menu.size(), 3u + 1u) << "title, button (with its over look fading in), pointer";
     EXPECT_TRUE(drawnAt(menu, 0, 0, 140, 320, 96));
-    EXPECT_TRUE(drawnAt(menu, 1, demo::kButtonX, -demo::kButtonY, demo::kButtonWidth, demo::kButtonHeight));
-    EXPECT_TRUE(drawnAt(menu, 3, demo::kButtonX + 8, -demo::kButtonY - 8, 16, 16));
+    EXPECT_TRUE(drawnAt(menu, 1, roadgame::kButtonX, -roadgame::kButtonY, roadgame::kButtonWidth, roadgame::kButtonHeight));
+    EXPECT_TRUE(drawnAt(menu, 3, roadgame::kButtonX + 8, -roadgame::kButtonY - 8, 16, 16));
     int buttonTexture = menu[1].texture;
 
     // Once the level's pictures are in: the backdrop, the three sprites at
     // their places from their one picture, the pointer on top; no menu.
     const std::vector<Quad>& level = frames[40];
-    std::vector<demo::Placed> placed = demo::placedObjects();
+    std::vector<roadgame::Placed> placed = roadgame::placedObjects();
     ASSERT_EQ(level.size(), placed.size() + 1);
-    EXPECT_TRUE(drawnAt(level, 0, 0, 0, demo::kLevelWidth, demo::kLevelHeight));
+    EXPECT_TRUE(drawnAt(level, 0, 0, 0, roadgame::kLevelWidth, roadgame::kLevelHeight));
     for (size_t i = 1; i < placed.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(drawnAt(level, i, static_cast<float>(placed[i].x), static_cast<float>(-placed[i].y),
-                            demo::kSpriteView, demo::kSpriteView));
+                            roadgame::kSpriteView, roadgame::kSpriteView));
         EXPECT_EQ(level[i].texture, level[1].texture);
         EXPECT_EQ(level[i].frame, static_cast<int>(i) - 1);
     }
-    EXPECT_TRUE(drawnAt(level, placed.size(), demo::kButtonX + 8, -demo::kButtonY - 8, 16, 16));
+    EXPECT_TRUE(drawnAt(level, placed.size(), roadgame::kButtonX + 8, -roadgame::kButtonY - 8, 16, 16));
     for (size_t f = kClickFrame + 1; f < frames.size(); ++f)
         for (const Quad& q : frames[f]) EXPECT_NE(q.texture, buttonTexture) << "frame " << f;
 }
 
 TEST(RoadDemo, ClosingTheWindowOrEscapeEndsTheGame) {
     TempDir dir;
-    demo::write();
+    roadgame::write();
     struct Case {
         const char* what;
         std::string events;
@@ -187,7 +154,7 @@ TEST(RoadDemo, ClosingTheWindowOrEscapeEndsTheGame) {
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(scriptLog(), c.log);
         // It ended by itself, long before the runner would have ended it.
-        EXPECT_LT(quadsByFrame(record).size(), 40u);
+        EXPECT_LT(recordedQuads(record).size(), 40u);
     }
 }
 
