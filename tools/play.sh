@@ -21,12 +21,11 @@ if [ "$status" -ne 0 ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVE
 --- No display here (neither X11 nor Wayland): the game's window cannot open. ---
 Without a display, play the demo with marvenne-headless, built beside marvenne.
 Its player is a timeline of input by frame (README.md, "Running without a
-window"); this one clicks PLAY, then presses Escape:
+window"); the demo's tour walks from the menu through the level and out:
   cd build/examples/demo
-  printf '60 mouse 512 504\n70 button 0 down\n71 button 0 up\n300 key 1 down\n' > moves.txt
-  ../../marvenne-headless --frames 600 --events moves.txt --record out
+  ../../marvenne-headless --events ../../../examples/demo/tour.events --record tour
   cat Log.txt
-out/ then holds the frames drawn, the sounds played and the message boxes
+tour/ then holds the frames drawn, the sounds played and the message boxes
 shown; ../../marvenne-headless --help lists the options.
 TEXT
 fi
