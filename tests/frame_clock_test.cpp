@@ -10,7 +10,7 @@ using platform::HeadlessSystem;
 // 10 MHz headless counter: 1 ms is 10000 ticks.
 constexpr int64_t kMs = HeadlessSystem::kFrequency / 1000;
 
-class FrameClock : public ::testing::Test {
+class FrameClockTest : public ::testing::Test {
 protected:
     void SetUp() override {
         counter().setCounter(HeadlessSystem::kStart);
@@ -22,7 +22,7 @@ protected:
 
 }  // namespace
 
-TEST_F(FrameClock, StartReadsTheCounterTwice) {
+TEST_F(FrameClockTest, StartReadsTheCounterTwice) {
     EXPECT_EQ(game.counterFrequency, HeadlessSystem::kFrequency);
     EXPECT_EQ(game.counterNow, HeadlessSystem::kStart);
     EXPECT_EQ(game.counterPrevious, HeadlessSystem::kStart);
@@ -33,7 +33,7 @@ TEST_F(FrameClock, StartReadsTheCounterTwice) {
     EXPECT_EQ(game.counterNow, HeadlessSystem::kStart);  // nowSeconds changes nothing
 }
 
-TEST_F(FrameClock, ShortFramesCarryOver) {
+TEST_F(FrameClockTest, ShortFramesCarryOver) {
     counter().advanceTicks(kMs / 2);
     EXPECT_FALSE(game.tick());
     EXPECT_EQ(game.clock, 1000.0);
@@ -47,7 +47,7 @@ TEST_F(FrameClock, ShortFramesCarryOver) {
     EXPECT_DOUBLE_EQ(game.clock, 1000.0025);
 }
 
-TEST_F(FrameClock, OneMillisecondIsNoFrameTwoAre) {
+TEST_F(FrameClockTest, OneMillisecondIsNoFrameTwoAre) {
     counter().advanceTicks(kMs);
     EXPECT_FALSE(game.tick());
     EXPECT_EQ(game.clock, 1000.0);
@@ -63,7 +63,7 @@ TEST_F(FrameClock, OneMillisecondIsNoFrameTwoAre) {
     EXPECT_DOUBLE_EQ(game.clock, 1000.002);
 }
 
-TEST_F(FrameClock, LongFramesCountAsOneHundredth) {
+TEST_F(FrameClockTest, LongFramesCountAsOneHundredth) {
     // Half a second is exact in binary, so the boundary is tested exactly.
     counter().advanceSeconds(0.5);
     EXPECT_TRUE(game.tick());
@@ -79,7 +79,7 @@ TEST_F(FrameClock, LongFramesCountAsOneHundredth) {
     EXPECT_DOUBLE_EQ(game.clock, 1003.0000001);  // the clock still moves the whole way
 }
 
-TEST_F(FrameClock, ResetAfterALoadKeepsTheCurrentDelta) {
+TEST_F(FrameClockTest, ResetAfterALoadKeepsTheCurrentDelta) {
     counter().advanceSeconds(0.015625);  // 1/64 s
     ASSERT_TRUE(game.tick());
     EXPECT_EQ(game.frameDelta, 0.015625f);

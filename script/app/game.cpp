@@ -20,15 +20,15 @@
 Game* gGame = nullptr;
 
 namespace {
-constexpr float kShortestFrame = 0.001f;
-constexpr float kLongestFrame = 0.5f;
-constexpr float kStallFrame = 0.01f;
 constexpr int kInactiveSleepMs = 10;
 
 Script* gameAsScope() { return gGame; }
 }  // namespace
 
-Game::Game() { gGameScope = &gameAsScope; }
+Game::Game() {
+    gGameScope = &gameAsScope;
+    gFrameClock = this;
+}
 
 Game::~Game() {
     // The cursor, input and window are gone by now; the commands reached from
@@ -39,6 +39,7 @@ Game::~Game() {
     // game's clock.
     variables.deleteAll();
     clearAllActions();
+    if (gFrameClock == this) gFrameClock = nullptr;
 }
 
 void Game::init() {
@@ -117,34 +118,4 @@ void Game::render() {
     if (gCursor) gCursor->render();
     gWindow->endFrame();
     if (gInput && gInput->isKeyPressed(platform::kKeyF9)) gWindow->screenshot();
-}
-
-void Game::startClock() {
-    platform::System& system = platform::sys();
-    counterFrequency = system.counterFrequency();
-    counterNow = system.counter();
-    counterPrevious = counterNow;
-    counterNow = system.counter();
-    clock = static_cast<double>(counterNow) / static_cast<double>(counterFrequency);
-}
-
-bool Game::tick() {
-    counterPrevious = counterNow;
-    counterNow = platform::sys().counter();
-    double t = static_cast<double>(counterNow) / static_cast<double>(counterFrequency);
-    frameDelta = static_cast<float>(t - clock);
-    if (frameDelta <= kShortestFrame) return false;
-    clock = t;
-    if (frameDelta > kLongestFrame) frameDelta = kStallFrame;
-    return true;
-}
-
-void Game::resetClock() {
-    counterPrevious = counterNow;
-    counterNow = platform::sys().counter();
-    clock = static_cast<double>(counterNow) / static_cast<double>(counterFrequency);
-}
-
-double Game::nowSeconds() const {
-    return static_cast<double>(platform::sys().counter()) / static_cast<double>(counterFrequency);
 }

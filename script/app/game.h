@@ -1,12 +1,12 @@
 // The application object: a Script whose handler set is the game's script,
 // whose variables are the scope '$' and whose update list holds the
-// processes. It owns the main loop with its close policy, and the engine's
-// one frame clock: counter time of the last accepted frame and the frame
-// delta that every timed command adds (gameFrameDelta below).
+// processes. It owns the main loop with its close policy, and drives the
+// engine's one frame clock.
 #pragma once
 #include <cstdint>
 
 #include "script/runtime/script.h"
+#include "services/core/frame_clock.h"
 
 // What a quit request or Alt+F4 does (closePolicy): 0 leaves the main loop,
 // 1 ignores it, 2 fires "onClosing", switches to 1 and lets it through; any
@@ -17,7 +17,7 @@ enum ClosePolicy : int32_t {
     kCloseAsks = 2,
 };
 
-class Game : public Script {
+class Game : public Script, public FrameClock {
 public:
     Game();
     // Fires "onClose", then the Script destructor deletes the variables and
@@ -39,26 +39,8 @@ public:
     // bars, the cursor, present; F9 pressed in this frame saves a screenshot.
     void render() override;
 
-    // Reads the counter frequency and the counter twice; the clock starts at
-    // the second reading.
-    void startClock();
-    // Steps the clock once per turn and after every long load. False when 1 ms
-    // or less has passed since the last accepted frame: the clock stays put so
-    // the time carries over. A delta above 0.5 s counts as 0.01 s.
-    bool tick();
-    // Restarts the clock at the counter's time without touching frameDelta,
-    // so a loading pass does not become one long frame.
-    void resetClock();
-    // The counter's current time in seconds; changes nothing.
-    double nowSeconds() const;
-
     bool running = true;           // the loop runs while set (SetGame clears it)
     int32_t closePolicy = kCloseQuits;
-    int64_t counterFrequency = 0;  // ticks per second
-    int64_t counterNow = 0;        // latest reading
-    int64_t counterPrevious = 0;   // the reading before
-    double clock = 0.0;            // seconds of counter time, not game time
-    float frameDelta = 0.0f;       // seconds
     bool developerFlagsAllowed = false;  // set by SetGame
     bool developerFlagsOn = false;       // toggled by a GUI screen once allowed
 
@@ -70,7 +52,3 @@ private:
 
 extern Game* gGame;
 
-// The frame delta in seconds that every timed thing adds; 0 without a game.
-inline float gameFrameDelta() { return gGame ? gGame->frameDelta : 0.0f; }
-// The frame clock in seconds; 0 without a game.
-inline double gameClock() { return gGame ? gGame->clock : 0.0; }

@@ -1,5 +1,5 @@
 // Loading passes, the unload sweep and teardown.
-#include "script/app/game.h"
+#include "services/core/frame_clock.h"
 #include "script/runtime/var.h"
 #include "services/core/console.h"
 #include "services/core/data.h"
@@ -40,7 +40,7 @@ void Data::loadReferencedImages() {
         Image* image = images.slots[i];
         if (image && image->useCount > 0 && (!image->loaded || !image->pixelsLoaded)) image->load();
     }
-    if (gGame) gGame->resetClock();
+    if (gFrameClock) gFrameClock->resetClock();
 }
 
 // Users before what they use: each pass gives back the image and wave uses

@@ -2,7 +2,7 @@
 
 #include "platform/sound_device.h"
 #include "platform/system.h"
-#include "script/app/game.h"
+#include "services/core/frame_clock.h"
 #include "services/core/console.h"
 #include "services/devices/sound_buffer.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/keycodes.h"
-#include "script/app/game.h"
+#include "services/core/frame_clock.h"
 #include "services/core/console.h"
 #include "services/core/file_stream.h"
 #include "services/devices/content_links.h"

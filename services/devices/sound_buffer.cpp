@@ -1,6 +1,6 @@
 #include "services/devices/sound_buffer.h"
 
-#include "script/app/game.h"
+#include "services/core/frame_clock.h"
 #include "services/core/text.h"
 #include "services/devices/audio.h"
 #include "services/devices/sound.h"
@@ -20,7 +20,7 @@ bool SoundBuffer::create(Sound* sound) {
     if (!wave->loaded || !wave->decoded) {
         wave->load();
         // The decoding time is not one long frame.
-        if (gGame) gGame->tick();
+        if (gFrameClock) gFrameClock->tick();
     }
     if (wave->pcmBytes <= 0) return false;
     platform::PcmFormat format;

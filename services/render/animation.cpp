@@ -1,6 +1,6 @@
 #include "services/render/animation.h"
 
-#include "script/app/game.h"
+#include "services/core/frame_clock.h"
 #include "services/core/console.h"
 #include "services/core/file_stream.h"
 #include "services/core/text.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "script/app/game.h"
+#include "services/core/frame_clock.h"
 #include "services/core/console.h"
 #include "services/core/file_stream.h"
 #include "services/core/text.h"
