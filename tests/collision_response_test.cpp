@@ -262,6 +262,62 @@ TEST_F(CollisionResponseTest, WalkingDownASlopeSnapsOntoTheFloorBelowWithoutANew
     EXPECT_EQ(scriptLog(), "D;");
 }
 
+TEST_F(CollisionResponseTest, LeavingASlopeEndsOnTheGroundItMeetsWithoutSinking) {
+    // Slopes over a floor in row 7 (top y 96); 'g' blocks (value 5) in row 6
+    // have their top at y 64. A box 20 wide and 40 tall is set on the slope,
+    // then walks at 5 a frame: up onto a block of the slope's own row, or
+    // down onto the floor or a slope one row lower. Every frame it moves on,
+    // and its bottom only ever goes the slope's way.
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        int32_t x, dir;
+        bool climbs;
+        float bottom;
+        int32_t value;
+    };
+    const std::string floor = "##########";
+    Extents4 tall;
+    tall.up = 30;
+    const Case cases[] = {
+        {"up right onto a block", withRow(withRow({}, 6, ".....5gggg"), 7, floor), 10, 1, true, 64, 5},
+        {"up left onto a block", withRow(withRow({}, 6, "gggg6"), 7, floor), -10, -1, true, 64, 5},
+        {"up a two-cell slope right", withRow(withRow({}, 6, "....13gggg"), 7, floor), -20, 1, true, 64, 5},
+        {"up a two-cell slope left", withRow(withRow({}, 6, "ggg42"), 7, floor), -10, -1, true, 64, 5},
+        {"down left onto the floor", withRow(withRow({}, 6, ".....5"), 7, floor), 20, -1, false, 96, 0},
+        {"down right onto a lower slope", withRow(withRow(withRow({}, 5, ".....6"), 6, "......6"), 7, floor), 10,
+         1, false, 96, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Object* o = load(c.rows, 3, c.x, 0, {}, tall);
+        ASSERT_TRUE(o);
+        frames(60);
+        ASSERT_TRUE(o->onSlope);
+        o->decelX = 0;
+        o->setHorizontalMotion(c.dir, 320);
+        for (int i = 1; i <= 16; ++i) {
+            const float bottom = o->boxBottom;
+            frames(1);
+            const bool movedOn = o->x == static_cast<float>(c.x + c.dir * 5 * i);
+            const bool slopeWay = c.climbs ? o->boxBottom <= bottom : o->boxBottom >= bottom;
+            EXPECT_TRUE(movedOn && slopeWay) << "frame " << i << ": x " << o->x << ", bottom " << bottom << " to "
+                                             << o->boxBottom;
+            if (!movedOn || !slopeWay) break;
+        }
+        EXPECT_FLOAT_EQ(o->boxBottom, c.bottom);
+        EXPECT_FALSE(o->onSlope);
+        EXPECT_TRUE(o->onGround);
+        EXPECT_TRUE(o->onWorldGround);
+        EXPECT_EQ(o->groundValue, c.value);
+        EXPECT_FALSE(o->blockedLeft || o->blockedRight);
+        EXPECT_EQ(scriptLog(), "D;");
+        level.reset();
+        session.reset();
+        std::remove("Log.txt");
+    }
+}
+
 TEST_F(CollisionResponseTest, BuriedBoxesStayAndADiagonalCornerPairIsAWallOnTheLeft) {
     // Four corners in blocks: left where it is.
     Object* o = load(withRow(withRow({}, 4, "....##"), 5, "....##"), 3, 0, 48, [](Object& m) { m.moveByY(1); });

@@ -96,7 +96,7 @@ void ActionUpdateCollideWorld::computeCorners() {
 }
 
 // A slope in the centre column's bottom row, or the row above it, takes the
-// object; true when one did.
+// object; true when one did. Leaves the bottom row's cell in centre.
 bool ActionUpdateCollideWorld::landOnSlopeAtCentre() {
     const LayerCollision& grid = *grid_;
     centre = grid.cellAt(centreColumn, bottomRow);
@@ -120,7 +120,10 @@ void ActionUpdateCollideWorld::collideOnGround() {
     bottomRow = grid.rowOf(LayerCollision::kBottomRow, o);
     if (landOnSlopeAtCentre()) return;
     // Leaving a slope onto the floor or slope one row lower snaps down to it.
-    if (o.onSlope) {
+    // A cell in the bottom row itself (the top of a climb onto a block) is
+    // the ground to stand on instead: snapping past it would sink the object
+    // into the block.
+    if (o.onSlope && !centre) {
         if (Collision* below = grid.cellAt(centreColumn, next(bottomRow, 1))) {
             landOnSlope(centreColumn, next(bottomRow, 1), below, false);
             return;
