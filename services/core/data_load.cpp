@@ -87,7 +87,7 @@ void Data::readSlots(FileStream& stream, RecordTable<T>& table, bool presentByte
     table.allocate(content::readCount(stream, presentBytes ? 1 : 4));
     for (int32_t i = 0; i < table.count; ++i) {
         if (presentBytes && stream.readU8() == 0) continue;
-        table.slots[i] = new T(content::readEnvelope(stream));
+        table.emplace(i, content::readEnvelope(stream));
     }
 }
 
@@ -124,8 +124,8 @@ void Data::readNamedEntries(FileStream& stream, bool levelEntries) {
     for (int32_t i = 0; i < count; ++i) {
         std::unique_ptr<char[]> name(stream.readString());
         int32_t body = content::readEnvelope(stream);
-        if (levelEntries) levels.slots[i] = new LevelData(name.release(), body);
-        else guis.slots[i] = new GuiData(name.release(), body);
+        if (levelEntries) levels.emplace(i, name.release(), body);
+        else guis.emplace(i, name.release(), body);
     }
 }
 

@@ -55,8 +55,7 @@ void Data::loadTextLocalization() {
         stop = readField(text, end, pos, value);
         int32_t index = fieldId(id);
         if (index >= 0 && index < strings.count) {
-            delete strings.slots[index];
-            strings.slots[index] = new Localization(wstrDup(value));
+            strings.emplace(index, wstrDup(value));
         }
         pos = stop + 2;  // CR LF
     }
@@ -71,8 +70,7 @@ void Data::loadRecordLocalization() {
         if (stream.readU8() == 0) continue;
         std::unique_ptr<char16_t[]> text(stream.readWString());
         if (i >= strings.capacity) continue;
-        delete strings.slots[i];
-        strings.slots[i] = new Localization(text.release());
+        strings.emplace(i, text.release());
     }
     if (packed) content::readPackIndex(stream, images);
 }
