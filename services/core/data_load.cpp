@@ -2,7 +2,6 @@
 // header, then its sections in file order. Only the tables are read; every
 // record keeps the offset of its body.
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "platform/files.h"
@@ -87,7 +86,7 @@ void Data::readSlots(FileStream& stream, RecordTable<T>& table, bool presentByte
     table.allocate(content::readCount(stream, presentBytes ? 1 : 4));
     for (int32_t i = 0; i < table.count; ++i) {
         if (presentBytes && stream.readU8() == 0) continue;
-        table.emplace(i, content::readEnvelope(stream));
+        table.wait(i, content::readEnvelope(stream));
     }
 }
 
@@ -122,10 +121,10 @@ void Data::readNamedEntries(FileStream& stream, bool levelEntries) {
     if (levelEntries) levels.allocate(count);
     else guis.allocate(count);
     for (int32_t i = 0; i < count; ++i) {
-        std::unique_ptr<char[]> name(stream.readString());
+        const char* name = texts.readString(stream);
         int32_t body = content::readEnvelope(stream);
-        if (levelEntries) levels.emplace(i, name.release(), body);
-        else guis.emplace(i, name.release(), body);
+        if (levelEntries) levels.emplace(i, name, body);
+        else guis.emplace(i, name, body);
     }
 }
 
@@ -136,7 +135,7 @@ void Data::loadMain() {
     int32_t count = content::readCount(stream, 1);
     groups = new char*[count > 0 ? count : 1]();
     groupCount = count;
-    for (int32_t i = 0; i < count; ++i) groups[i] = stream.readString();
+    for (int32_t i = 0; i < count; ++i) groups[i] = texts.readString(stream);
     Console::log(" - loaded groups data");
 
     readSlots(stream, images, true);

@@ -177,7 +177,7 @@ uint8_t* FileStream::readBytes(int n) {
 
 // Seven bits per byte, lowest group first; at most 5 bytes, so a damaged
 // length cannot make the reader loop.
-uint32_t FileStream::readVarLength() {
+uint32_t FileStream::readStringLength() {
     uint64_t length = 0;
     for (int i = 0, shift = 0; i < 5; ++i, shift += 7) {
         uint8_t b = readU8();
@@ -189,17 +189,22 @@ uint32_t FileStream::readVarLength() {
 }
 
 char* FileStream::readString() {
-    int n = static_cast<int>(readVarLength());
+    int n = static_cast<int>(readStringLength());
     char* text = new char[n + 1];
     readRaw(text, n);
     text[n] = 0;
     return text;
 }
 
-char16_t* FileStream::readWString() {
+int32_t FileStream::readWStringLength() {
     int32_t n = readI32();
     if (n < 0) n = 0;
     requireRemaining(static_cast<int64_t>(n) * 2);
+    return n;
+}
+
+char16_t* FileStream::readWString() {
+    int32_t n = readWStringLength();
     char16_t* text = new char16_t[n + 1];
     readRaw(text, n * 2);
     text[n] = 0;
@@ -227,9 +232,7 @@ void FileStream::readShortStringInto(char* buffer, int capacity) {
 }
 
 void FileStream::readWStringInto(char16_t* buffer, int capacity) {
-    int32_t n = readI32();
-    if (n < 0) n = 0;
-    requireRemaining(static_cast<int64_t>(n) * 2);
+    int32_t n = readWStringLength();
     int kept = capacity > 0 ? (n < capacity - 1 ? n : capacity - 1) : 0;
     readRaw(buffer, kept * 2);
     skipRaw((n - kept) * 2);

@@ -36,6 +36,11 @@ public:
     uint8_t* readBytes(int n);                  // new[]; caller frees; n <= 0 gives an empty buffer
     void readInto(void* dst, int n) { readRaw(dst, n); }  // n <= 0 reads nothing
     char* readString();                         // varint string, new[]
+    // The length prefixes of readString and readWString alone, for callers
+    // that keep the text elsewhere: checked against the bytes left (fatal
+    // when the text cannot follow); a negative wide count reads as 0.
+    uint32_t readStringLength();
+    int32_t readWStringLength();
     char16_t* readWString();                    // new[]; a negative count reads as empty
     const char* readShortString();              // owned by the stream until the next call
     void readShortStringInto(char* buffer, int capacity = 256);
@@ -93,7 +98,6 @@ private:
     void requireRemaining(int64_t n);
     [[noreturn]] void unexpectedEnd();
     void writeRaw(const void* src, int n);
-    uint32_t readVarLength();
     // Reads the file from position_ into the buffer: at least need bytes when
     // the file has them.
     void fill(int need);

@@ -21,10 +21,7 @@ void readPackIndex(FileStream& stream, RecordTable<T>& table) {
         int32_t size = stream.readI32();
         int32_t entry = stream.tell();
         skip(stream, size);
-        if (T* record = table.at(index)) {
-            record->inPack = true;
-            record->packOffset = entry;
-        }
+        table.setPackEntry(index, entry);
     }
 }
 

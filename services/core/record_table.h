@@ -1,13 +1,16 @@
 // A table of content records by index: the content manager's images, waves,
 // object types and the rest. A slot may be empty.
 //
-// Records made with emplace live in the table's own storage, in blocks of
-// slots, so start-up makes a hundred thousand records without a heap
-// allocation each. A slot may also be given a record made with new (tests
-// build tables by hand); the table deletes whichever kind a slot holds.
+// Start-up only notes where each record's body is (wait); the record itself
+// is made the first time its slot is looked at, in the table's own storage
+// (blocks of slots), so a game with a hundred thousand records starts without
+// making, and later destroying, each of them. A slot may also be given a
+// record made with new (tests build tables by hand); the table deletes
+// whichever kind a slot holds.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <utility>
 
@@ -15,7 +18,19 @@ template <typename T>
 struct RecordTable {
     int32_t count = 0;     // the indexes the getters answer for
     int32_t capacity = 0;  // slots allocated (never below count)
-    T** slots = nullptr;
+
+    // slots[i]: the record of slot i (below capacity), made first when it is
+    // still waiting; an assignable reference.
+    class Slots {
+    public:
+        T*& operator[](int32_t index) const { return table_->slot(index); }
+
+    private:
+        friend struct RecordTable;
+        explicit Slots(RecordTable* table) : table_(table) {}
+        RecordTable* table_;
+    };
+    Slots slots{this};
 
     RecordTable() = default;
     ~RecordTable() { deleteAll(); }
@@ -26,57 +41,132 @@ struct RecordTable {
     void allocate(int32_t n) {
         deleteAll();
         if (n < 1) return;
-        slots = new T*[n]();
-        held_ = new bool[n]();
-        blocks_ = new unsigned char*[(n + kBlockSlots - 1) / kBlockSlots]();
+        // Zeroed by the system, page by page as slots are used.
+        records_ = static_cast<T**>(zeroed(n, sizeof(T*)));
+        held_ = static_cast<bool*>(zeroed(n, sizeof(bool)));
+        int32_t blocks = (n + kBlockSlots - 1) / kBlockSlots;
+        blocks_ = static_cast<unsigned char**>(zeroed(blocks, sizeof(unsigned char*)));
+        touched_ = static_cast<bool*>(zeroed(blocks, sizeof(bool)));
         count = capacity = n;
+    }
+    // Slot index (below capacity, empty) gets the record T(bodyOffset), made
+    // when the slot is first looked at.
+    void wait(int32_t index, int32_t bodyOffset) {
+        if (!waiting_) {
+            waiting_ = static_cast<uint32_t*>(zeroed(capacity, sizeof(uint32_t)));
+            make_ = [](RecordTable& table, int32_t i, int32_t offset) { table.emplace(i, offset); };
+        }
+        waiting_[index] = static_cast<uint32_t>(bodyOffset) + 1;
+    }
+    // Marks the record of slot index as being in a pack at entry (now, or
+    // when it is made); nothing for an index out of range or an empty slot.
+    void setPackEntry(int32_t index, int32_t entry) {
+        if (index < 0 || index >= count) return;
+        if (!isWaiting(index)) {
+            if (T* record = slot(index)) {
+                record->inPack = true;
+                record->packOffset = entry;
+            }
+            return;
+        }
+        if (!packEntries_) {
+            packEntries_ = static_cast<uint32_t*>(zeroed(capacity, sizeof(uint32_t)));
+            pack_ = [](T* record, int32_t at) {
+                record->inPack = true;
+                record->packOffset = at;
+            };
+        }
+        packEntries_[index] = static_cast<uint32_t>(entry) + 1;
     }
     // Makes the record of slot index (below capacity) in the table's own
     // storage, in place of the one there.
     template <typename... Args>
     T* emplace(int32_t index, Args&&... args) {
         static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "blocks are plain new[] memory");
-        clear(index);
+        touched_[index / kBlockSlots] = true;
+        if (records_[index] || held_[index] || isWaiting(index)) clear(index);
         unsigned char*& block = blocks_[index / kBlockSlots];
         if (!block) block = new unsigned char[kBlockSlots * sizeof(T)];
         T* record = new (block + (index % kBlockSlots) * sizeof(T)) T(std::forward<Args>(args)...);
         held_[index] = true;
-        slots[index] = record;
+        records_[index] = record;
         return record;
     }
     // The record at index, or null for an index out of range or an empty slot.
-    T* at(int32_t index) const { return index >= 0 && index < count ? slots[index] : nullptr; }
+    T* at(int32_t index) const { return index >= 0 && index < count ? slot(index) : nullptr; }
+    // The record of slot index only when it has been made (a waiting record
+    // has no uses and nothing loaded): for passes over the whole table.
+    T* made(int32_t index) const { return touched_[index / kBlockSlots] ? records_[index] : nullptr; }
     // Each slot is cleared before its record is deleted, so a destructor that
     // looks at the table sees no freed record.
     void deleteAll() {
-        for (int32_t i = 0; i < capacity; ++i) clear(i);
-        for (int32_t b = 0; b < (capacity + kBlockSlots - 1) / kBlockSlots; ++b) delete[] blocks_[b];
-        delete[] blocks_;
-        delete[] held_;
-        delete[] slots;
-        blocks_ = nullptr;
+        int32_t blocks = (capacity + kBlockSlots - 1) / kBlockSlots;
+        for (int32_t b = 0; b < blocks; ++b) {
+            if (!touched_[b]) continue;
+            int32_t end = (b + 1) * kBlockSlots < capacity ? (b + 1) * kBlockSlots : capacity;
+            for (int32_t i = b * kBlockSlots; i < end; ++i) clear(i);
+        }
+        for (int32_t b = 0; b < blocks; ++b) delete[] blocks_[b];
+        std::free(records_);
+        std::free(held_);
+        std::free(blocks_);
+        std::free(touched_);
+        std::free(waiting_);
+        std::free(packEntries_);
+        records_ = nullptr;
         held_ = nullptr;
-        slots = nullptr;
+        blocks_ = nullptr;
+        touched_ = nullptr;
+        waiting_ = nullptr;
+        packEntries_ = nullptr;
         count = capacity = 0;
     }
 
 private:
     static constexpr int32_t kBlockSlots = 256;
 
+    static void* zeroed(int32_t n, size_t size) {
+        void* memory = std::calloc(static_cast<size_t>(n), size);
+        if (!memory) throw std::bad_alloc();
+        return memory;
+    }
+    bool isWaiting(int32_t index) const { return waiting_ && waiting_[index] != 0; }
+    T*& slot(int32_t index) const {
+        touched_[index / kBlockSlots] = true;
+        if (isWaiting(index)) makeWaiting(index);
+        return records_[index];
+    }
+    void makeWaiting(int32_t index) const {
+        auto* self = const_cast<RecordTable*>(this);
+        int32_t offset = static_cast<int32_t>(waiting_[index] - 1);
+        uint32_t pack = packEntries_ ? packEntries_[index] : 0;
+        waiting_[index] = 0;
+        if (pack) packEntries_[index] = 0;
+        make_(*self, index, offset);
+        if (pack) pack_(records_[index], static_cast<int32_t>(pack - 1));
+    }
     T* own(int32_t index) const {
         return std::launder(reinterpret_cast<T*>(blocks_[index / kBlockSlots] + (index % kBlockSlots) * sizeof(T)));
     }
     // Empties slot index: a record put there with new is deleted, the one in
-    // the table's storage destroyed.
+    // the table's storage destroyed, a waiting one forgotten.
     void clear(int32_t index) {
-        T* record = slots[index];
-        slots[index] = nullptr;
+        if (waiting_) waiting_[index] = 0;
+        if (packEntries_) packEntries_[index] = 0;
+        T* record = records_[index];
+        records_[index] = nullptr;
         T* inPlace = held_[index] ? own(index) : nullptr;
         held_[index] = false;
         if (record && record != inPlace) delete record;
         if (inPlace) inPlace->~T();
     }
 
-    bool* held_ = nullptr;             // slot's own storage holds a live record
+    T** records_ = nullptr;             // made records (or records put there with new)
+    bool* held_ = nullptr;              // slot's own storage holds a live record
     unsigned char** blocks_ = nullptr;  // storage for kBlockSlots slots each, made on first use
+    bool* touched_ = nullptr;           // per block: a slot of it was handed out or made
+    uint32_t* waiting_ = nullptr;       // body offset + 1 of a record not made yet, else 0
+    uint32_t* packEntries_ = nullptr;   // pack entry + 1 for a waiting record, else 0
+    void (*make_)(RecordTable&, int32_t, int32_t) = nullptr;
+    void (*pack_)(T*, int32_t) = nullptr;
 };

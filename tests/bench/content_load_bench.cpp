@@ -84,9 +84,11 @@ ContentFolder& enterContent(int records, int bodyBytes) {
     return *folder;
 }
 
+// A few slots only: looking at a slot may make its record, and the records
+// made here would be destroyed inside the timing.
 template <typename T>
 bool anyLoaded(const RecordTable<T>& table) {
-    for (int32_t i = 0; i < table.count; ++i)
+    for (int32_t i : {0, table.count / 2, table.count - 1})
         if (table.slots[i] && table.slots[i]->loaded) return true;
     return false;
 }
