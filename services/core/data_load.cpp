@@ -84,9 +84,34 @@ void Data::openUserFolder() {
 template <typename T>
 void Data::readSlots(FileStream& stream, RecordTable<T>& table, bool presentBytes) {
     table.allocate(content::readCount(stream, presentBytes ? 1 : 4));
-    for (int32_t i = 0; i < table.count; ++i) {
-        if (presentBytes && stream.readU8() == 0) continue;
-        table.wait(i, content::readEnvelope(stream));
+    const int32_t head = presentBytes ? 5 : 4;
+    for (int32_t i = 0; i < table.count;) {
+        // The slots whose headers the stream has already buffered are walked
+        // here without a call per field; the stream then moves on once.
+        const uint8_t* bytes = nullptr;
+        int32_t held = stream.buffered(&bytes);
+        int32_t start = stream.tell();
+        int32_t left = stream.remaining();
+        int32_t at = 0;
+        while (i < table.count && held - at >= head) {
+            if (presentBytes && bytes[at] == 0) {
+                ++at;
+                ++i;
+                continue;
+            }
+            int32_t size;
+            std::memcpy(&size, bytes + at + head - 4, 4);
+            if (size < 0 || size > left - at - head) break;  // reported by the checked reading below
+            table.wait(i, start + at + head);
+            at += head + size;
+            ++i;
+        }
+        if (at > 0) stream.seek(at, 1);
+        if (i >= table.count) break;
+        // One slot read field by field: its header runs past the buffer (the
+        // read refills it), or it is damaged (fatal).
+        if (!presentBytes || stream.readU8() != 0) table.wait(i, content::readEnvelope(stream));
+        ++i;
     }
 }
 

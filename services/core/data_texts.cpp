@@ -50,6 +50,18 @@ void DataTexts::clear() {
 }
 
 char* DataTexts::readString(FileStream& stream) {
+    // A short text whose length byte and bytes the stream has buffered is
+    // copied straight from the buffer.
+    const uint8_t* bytes = nullptr;
+    int32_t held = stream.buffered(&bytes);
+    if (held > 0 && bytes[0] < 0x80 && bytes[0] < held) {
+        int n = bytes[0];
+        auto* text = static_cast<char*>(allocate(static_cast<size_t>(n) + 1));
+        std::memcpy(text, bytes + 1, static_cast<size_t>(n));
+        text[n] = 0;
+        stream.seek(n + 1, 1);
+        return text;
+    }
     int n = static_cast<int>(stream.readStringLength());
     auto* text = static_cast<char*>(allocate(static_cast<size_t>(n) + 1));
     stream.readInto(text, n);
@@ -58,6 +70,17 @@ char* DataTexts::readString(FileStream& stream) {
 }
 
 char16_t* DataTexts::readWString(FileStream& stream) {
+    const uint8_t* bytes = nullptr;
+    int32_t held = stream.buffered(&bytes);
+    int32_t units = -1;
+    if (held >= 4) std::memcpy(&units, bytes, 4);
+    if (units >= 0 && units <= (held - 4) / 2) {
+        auto* text = static_cast<char16_t*>(allocate((static_cast<size_t>(units) + 1) * 2));
+        std::memcpy(text, bytes + 4, static_cast<size_t>(units) * 2);
+        text[units] = 0;
+        stream.seek(4 + units * 2, 1);
+        return text;
+    }
     int32_t n = stream.readWStringLength();
     auto* text = static_cast<char16_t*>(allocate((static_cast<size_t>(n) + 1) * 2));
     stream.readInto(text, n * 2);

@@ -72,6 +72,15 @@ public:
     void seek(int32_t offset, int origin);
     int32_t size() const { return size_; }
     int32_t remaining() const { return size_ - position_; }
+    // How many bytes from the position the buffer already holds, and where
+    // (0 when it holds none there): for table readers that walk many small
+    // fields at once and then move on with seek.
+    int32_t buffered(const uint8_t** bytes) const {
+        int64_t at = static_cast<int64_t>(position_) - bufferStart_;
+        if (at < 0 || at >= bufferLength_) return 0;
+        *bytes = buffer_ + at;
+        return bufferLength_ - static_cast<int32_t>(at);
+    }
     const std::string& path() const { return path_; }
     // The path in the narrow code page: the form a Console::fatal argument takes.
     const std::string& pathAnsi() const { return pathAnsi_; }

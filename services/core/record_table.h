@@ -10,7 +10,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 #include <utility>
 
@@ -41,19 +40,14 @@ struct RecordTable {
     void allocate(int32_t n) {
         deleteAll();
         if (n < 1) return;
-        // Zeroed by the system, page by page as slots are used.
-        records_ = static_cast<T**>(zeroed(n, sizeof(T*)));
-        held_ = static_cast<bool*>(zeroed(n, sizeof(bool)));
-        int32_t blocks = (n + kBlockSlots - 1) / kBlockSlots;
-        blocks_ = static_cast<unsigned char**>(zeroed(blocks, sizeof(unsigned char*)));
-        touched_ = static_cast<bool*>(zeroed(blocks, sizeof(bool)));
+        blocks_ = new Block*[blockCount(n)]();
         count = capacity = n;
     }
     // Slot index (below capacity, empty) gets the record T(bodyOffset), made
     // when the slot is first looked at.
     void wait(int32_t index, int32_t bodyOffset) {
         if (!waiting_) {
-            waiting_ = static_cast<uint32_t*>(zeroed(capacity, sizeof(uint32_t)));
+            waiting_ = new uint32_t[capacity]();
             make_ = [](RecordTable& table, int32_t i, int32_t offset) { table.emplace(i, offset); };
         }
         waiting_[index] = static_cast<uint32_t>(bodyOffset) + 1;
@@ -63,14 +57,14 @@ struct RecordTable {
     void setPackEntry(int32_t index, int32_t entry) {
         if (index < 0 || index >= count) return;
         if (!isWaiting(index)) {
-            if (T* record = slot(index)) {
+            if (T* record = made(index)) {
                 record->inPack = true;
                 record->packOffset = entry;
             }
             return;
         }
         if (!packEntries_) {
-            packEntries_ = static_cast<uint32_t*>(zeroed(capacity, sizeof(uint32_t)));
+            packEntries_ = new uint32_t[capacity]();
             pack_ = [](T* record, int32_t at) {
                 record->inPack = true;
                 record->packOffset = at;
@@ -83,40 +77,41 @@ struct RecordTable {
     template <typename... Args>
     T* emplace(int32_t index, Args&&... args) {
         static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "blocks are plain new[] memory");
-        touched_[index / kBlockSlots] = true;
-        if (records_[index] || held_[index] || isWaiting(index)) clear(index);
-        unsigned char*& block = blocks_[index / kBlockSlots];
-        if (!block) block = new unsigned char[kBlockSlots * sizeof(T)];
-        T* record = new (block + (index % kBlockSlots) * sizeof(T)) T(std::forward<Args>(args)...);
-        held_[index] = true;
-        records_[index] = record;
+        Block& block = blockOf(index);
+        int32_t k = index % kBlockSlots;
+        if (block.records[k] || block.held[k] || isWaiting(index)) clear(block, index);
+        if (!block.storage) block.storage = new unsigned char[kBlockSlots * sizeof(T)];
+        T* record = new (block.storage + k * sizeof(T)) T(std::forward<Args>(args)...);
+        block.held[k] = true;
+        block.records[k] = record;
         return record;
     }
     // The record at index, or null for an index out of range or an empty slot.
     T* at(int32_t index) const { return index >= 0 && index < count ? slot(index) : nullptr; }
-    // The record of slot index only when it has been made (a waiting record
-    // has no uses and nothing loaded): for passes over the whole table.
-    T* made(int32_t index) const { return touched_[index / kBlockSlots] ? records_[index] : nullptr; }
+    // The record of slot index (below capacity) only when it has been made
+    // (a waiting record has no uses and nothing loaded): for passes over the
+    // whole table.
+    T* made(int32_t index) const {
+        Block* block = blocks_[index / kBlockSlots];
+        return block ? block->records[index % kBlockSlots] : nullptr;
+    }
     // Each slot is cleared before its record is deleted, so a destructor that
     // looks at the table sees no freed record.
     void deleteAll() {
-        int32_t blocks = (capacity + kBlockSlots - 1) / kBlockSlots;
+        int32_t blocks = blockCount(capacity);
         for (int32_t b = 0; b < blocks; ++b) {
-            if (!touched_[b]) continue;
+            if (!blocks_[b]) continue;
             int32_t end = (b + 1) * kBlockSlots < capacity ? (b + 1) * kBlockSlots : capacity;
-            for (int32_t i = b * kBlockSlots; i < end; ++i) clear(i);
+            for (int32_t i = b * kBlockSlots; i < end; ++i) clear(*blocks_[b], i);
         }
-        for (int32_t b = 0; b < blocks; ++b) delete[] blocks_[b];
-        std::free(records_);
-        std::free(held_);
-        std::free(blocks_);
-        std::free(touched_);
-        std::free(waiting_);
-        std::free(packEntries_);
-        records_ = nullptr;
-        held_ = nullptr;
+        for (int32_t b = 0; b < blocks; ++b) {
+            if (blocks_[b]) delete[] blocks_[b]->storage;
+            delete blocks_[b];
+        }
+        delete[] blocks_;
+        delete[] waiting_;
+        delete[] packEntries_;
         blocks_ = nullptr;
-        touched_ = nullptr;
         waiting_ = nullptr;
         packEntries_ = nullptr;
         count = capacity = 0;
@@ -125,16 +120,24 @@ struct RecordTable {
 private:
     static constexpr int32_t kBlockSlots = 256;
 
-    static void* zeroed(int32_t n, size_t size) {
-        void* memory = std::calloc(static_cast<size_t>(n), size);
-        if (!memory) throw std::bad_alloc();
-        return memory;
+    // The slots of one block, made when one of them is first used.
+    struct Block {
+        T* records[kBlockSlots];     // made records (or records put there with new)
+        bool held[kBlockSlots];      // the block's storage holds the slot's live record
+        unsigned char* storage;      // kBlockSlots records, made on the first emplace
+    };
+
+    static int32_t blockCount(int32_t n) { return (n + kBlockSlots - 1) / kBlockSlots; }
+    Block& blockOf(int32_t index) const {
+        Block*& block = blocks_[index / kBlockSlots];
+        if (!block) block = new Block();
+        return *block;
     }
     bool isWaiting(int32_t index) const { return waiting_ && waiting_[index] != 0; }
     T*& slot(int32_t index) const {
-        touched_[index / kBlockSlots] = true;
+        Block& block = blockOf(index);
         if (isWaiting(index)) makeWaiting(index);
-        return records_[index];
+        return block.records[index % kBlockSlots];
     }
     void makeWaiting(int32_t index) const {
         auto* self = const_cast<RecordTable*>(this);
@@ -143,30 +146,25 @@ private:
         waiting_[index] = 0;
         if (pack) packEntries_[index] = 0;
         make_(*self, index, offset);
-        if (pack) pack_(records_[index], static_cast<int32_t>(pack - 1));
-    }
-    T* own(int32_t index) const {
-        return std::launder(reinterpret_cast<T*>(blocks_[index / kBlockSlots] + (index % kBlockSlots) * sizeof(T)));
+        if (pack) pack_(made(index), static_cast<int32_t>(pack - 1));
     }
     // Empties slot index: a record put there with new is deleted, the one in
     // the table's storage destroyed, a waiting one forgotten.
-    void clear(int32_t index) {
+    void clear(Block& block, int32_t index) {
         if (waiting_) waiting_[index] = 0;
         if (packEntries_) packEntries_[index] = 0;
-        T* record = records_[index];
-        records_[index] = nullptr;
-        T* inPlace = held_[index] ? own(index) : nullptr;
-        held_[index] = false;
+        int32_t k = index % kBlockSlots;
+        T* record = block.records[k];
+        block.records[k] = nullptr;
+        T* inPlace = block.held[k] ? std::launder(reinterpret_cast<T*>(block.storage + k * sizeof(T))) : nullptr;
+        block.held[k] = false;
         if (record && record != inPlace) delete record;
         if (inPlace) inPlace->~T();
     }
 
-    T** records_ = nullptr;             // made records (or records put there with new)
-    bool* held_ = nullptr;              // slot's own storage holds a live record
-    unsigned char** blocks_ = nullptr;  // storage for kBlockSlots slots each, made on first use
-    bool* touched_ = nullptr;           // per block: a slot of it was handed out or made
-    uint32_t* waiting_ = nullptr;       // body offset + 1 of a record not made yet, else 0
-    uint32_t* packEntries_ = nullptr;   // pack entry + 1 for a waiting record, else 0
+    Block** blocks_ = nullptr;        // one per kBlockSlots slots, made on first use
+    uint32_t* waiting_ = nullptr;     // body offset + 1 of a record not made yet, else 0
+    uint32_t* packEntries_ = nullptr;  // pack entry + 1 for a waiting record, else 0
     void (*make_)(RecordTable&, int32_t, int32_t) = nullptr;
     void (*pack_)(T*, int32_t) = nullptr;
 };
