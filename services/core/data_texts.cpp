@@ -14,6 +14,24 @@ constexpr size_t kBlockBytes = 64 * 1024;
 constexpr size_t kOwnBlockBytes = kBlockBytes / 4;
 constexpr size_t kHeader = (sizeof(void*) * 2 + 15) & ~size_t{15};
 
+// A short name (below 128 bytes) in fixed-size pieces, the last one
+// overlapping: the compiler's own copy for a length it knows to be small
+// starts a string instruction that costs more than the copy.
+void copyShort(char* dst, const uint8_t* src, size_t n) {
+    if (n >= 16) {
+        for (size_t k = 0; k + 16 < n; k += 16) std::memcpy(dst + k, src + k, 16);
+        std::memcpy(dst + n - 16, src + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + n - 8, src + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(dst, src, 4);
+        std::memcpy(dst + n - 4, src + n - 4, 4);
+    } else {
+        for (size_t k = 0; k < n; ++k) dst[k] = static_cast<char>(src[k]);
+    }
+}
+
 }  // namespace
 
 void* DataTexts::allocate(size_t bytes) {
@@ -57,7 +75,7 @@ char* DataTexts::readString(FileStream& stream) {
     if (held > 0 && bytes[0] < 0x80 && bytes[0] < held) {
         int n = bytes[0];
         auto* text = static_cast<char*>(allocate(static_cast<size_t>(n) + 1));
-        std::memcpy(text, bytes + 1, static_cast<size_t>(n));
+        copyShort(text, bytes + 1, static_cast<size_t>(n));
         text[n] = 0;
         stream.seek(n + 1, 1);
         return text;

@@ -159,7 +159,8 @@ private:
         T* inPlace = block.held[k] ? std::launder(reinterpret_cast<T*>(block.storage + k * sizeof(T))) : nullptr;
         block.held[k] = false;
         if (record && record != inPlace) delete record;
-        if (inPlace) inPlace->~T();
+        // A record made here is exactly a T: no virtual call needed.
+        if (inPlace) inPlace->T::~T();
     }
 
     Block** blocks_ = nullptr;        // one per kBlockSlots slots, made on first use
