@@ -12,7 +12,9 @@ constexpr size_t kBlockBytes = 64 * 1024;
 // A text this long gets a block of its own, so that a shared block wastes
 // little at its end.
 constexpr size_t kOwnBlockBytes = kBlockBytes / 4;
-constexpr size_t kHeader = (sizeof(void*) * 2 + 15) & ~size_t{15};
+// Room for the block header, keeping the texts 16-byte aligned.
+constexpr size_t kHeader = 16;
+static_assert(sizeof(void*) <= kHeader, "the block header fits");
 
 // A short name (below 128 bytes) in fixed-size pieces, the last one
 // overlapping: the compiler's own copy for a length it knows to be small
@@ -46,7 +48,6 @@ void* DataTexts::allocate(size_t bytes) {
     auto* raw = static_cast<unsigned char*>(::operator new(kHeader + size));
     auto* block = reinterpret_cast<Block*>(raw);
     block->next = blocks_;
-    block->size = size;
     blocks_ = block;
     unsigned char* at = raw + kHeader;
     if (size != bytes) {

@@ -29,7 +29,6 @@ private:
 
     struct Block {
         Block* next;
-        size_t size;
     };
     Block* blocks_ = nullptr;
     unsigned char* free_ = nullptr;  // the unused end of the newest shared block

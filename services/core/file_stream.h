@@ -6,8 +6,8 @@
 // positioned reads when the buffer runs out. Start-up walks tables whose
 // record bodies it skips, so a skip costs nothing inside the buffer, and a
 // far skip refills with only a small read for the next header instead of a
-// whole buffer of body bytes. Writes gather in the same way and go out when
-// the stream moves elsewhere, reads, or closes.
+// whole buffer of body bytes. Writes gather in a buffer of their own and
+// reach the file before a read, before a write elsewhere, and on closing.
 //
 // Every read checks the bytes left in the file first: content that ends too
 // early, or a count or length larger than what is left, is fatal
