@@ -86,8 +86,12 @@ struct RecordTable {
         block.records[k] = record;
         return record;
     }
-    // The record at index, or null for an index out of range or an empty slot.
-    T* at(int32_t index) const { return index >= 0 && index < count ? slot(index) : nullptr; }
+    // The record at index, or null for an index out of range or an empty slot
+    // (which, unlike slots[index], sets up nothing for it).
+    T* at(int32_t index) const {
+        if (index < 0 || index >= count) return nullptr;
+        return isWaiting(index) ? slot(index) : made(index);
+    }
     // The record of slot index (below capacity) only when it has been made
     // (a waiting record has no uses and nothing loaded): for passes over the
     // whole table.
