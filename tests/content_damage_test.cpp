@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "services/core/data.h"
 #include "support/content_writer.h"
@@ -74,6 +75,34 @@ TEST(ContentDamageDeathTest, EveryTruncationOfTheMainFileIsFatal) {
                 EXPECT_NE(log.find("[" + path + "]!\r\n"), std::string::npos) << log;
             }
         }
+    }
+}
+
+// A main file far larger than a stream's buffer, cut around every refill
+// boundary and at points spread over it: still fatal, wherever the cut falls
+// (inside a header that was buffered, one that was not, or a skipped body).
+TEST(ContentDamageDeathTest, CutsThroughLargeTablesAreFatal) {
+    ContentWriter w = everySection();
+    for (int i = 0; i < 600; ++i) {
+        Bytes body(i % 50 == 0 ? 6000 : static_cast<size_t>(i % 13), static_cast<uint8_t>(i));
+        w.images.push_back(i % 7 == 0 ? ContentSlot::empty() : ContentSlot(body));
+        w.tiles.push_back(ContentSlot(body));
+        w.waves.push_back(body);
+        w.levels.push_back({"Level" + std::string(static_cast<size_t>(i % 150), 'x'), body});
+    }
+    Bytes whole = w.mainFile();
+    std::vector<size_t> cuts;
+    // The first refill reads 4 KB and each reading on twice as much.
+    for (size_t edge = 4096, fill = 8192; edge < whole.size(); edge += fill, fill = std::min<size_t>(fill * 2, 65536))
+        for (size_t k = edge - 6; k <= edge + 6 && k < whole.size(); ++k) cuts.push_back(k);
+    for (size_t k = 1; k < 24; ++k) cuts.push_back(whole.size() * k / 24);
+    cuts.push_back(whole.size() - 1);
+    for (size_t cut : cuts) {
+        SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(whole.size()));
+        TempDir dir;
+        w.write();
+        writeFileBytes(w.mainPath(), Bytes(whole.begin(), whole.begin() + static_cast<long>(cut)));
+        expectFatal("\\[" + w.mainPath() + "\\]!");
     }
 }
 

@@ -2,6 +2,8 @@
 // by the content writer in a fresh directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "services/core/data.h"
@@ -302,5 +304,107 @@ TEST(ContentLayoutDeathTest, UserFolderNamesMayNotLeaveTheDataFolder) {
         EXPECT_EXIT(loadContentOnly(), ::testing::ExitedWithCode(1), c.message + " in \\[Content/Data.mvx\\]!");
         EXPECT_FALSE(pathExists(dir.path() + "/Escape"));
         EXPECT_FALSE(pathExists(dir.dataHome() + "/Game"));
+    }
+}
+
+// Tables far larger than a stream's buffer, with bodies of every size from
+// none to more than a page (so headers fall across refills and skips leave
+// the buffer), names and strings short and long: every record, entry, name
+// and string is found where the writer put it.
+TEST(ContentLayout, LargeTablesKeepEveryOffsetNameAndString) {
+    TempDir dir;
+    constexpr int kRecords = 1500;
+    auto body = [](int table, int i) {
+        size_t size = i % 97 == 0 ? static_cast<size_t>(5000 + i) : static_cast<size_t>((i * 7 + table) % 40);
+        Bytes b(size);
+        for (size_t k = 0; k < size; ++k) b[k] = static_cast<uint8_t>(table * 31 + i + static_cast<int>(k));
+        return b;
+    };
+    auto slots = [&](int table) {
+        std::vector<ContentSlot> out;
+        for (int i = 0; i < kRecords; ++i) out.push_back(i % 5 == 3 ? ContentSlot::empty() : ContentSlot(body(table, i)));
+        return out;
+    };
+    auto name = [](const char* kind, int i) { return kind + std::string(static_cast<size_t>(i % 200), 'x') + std::to_string(i); };
+    ContentWriter w;
+    w.images = slots(0);
+    w.sounds = slots(2);
+    w.fonts = slots(3);
+    w.cursors = slots(4);
+    w.tiles = slots(5);
+    w.objects = slots(6);
+    w.collisions = slots(7);
+    w.particles = slots(8);
+    std::vector<PackEntry> pictures, sounds;
+    for (int i = 0; i < kRecords; ++i) {
+        w.waves.push_back(body(1, i));
+        w.groups.push_back(name("Group", i));
+        w.levels.push_back({name("Level", i), body(9, i)});
+        w.guis.push_back({name("Screen", i), body(10, i)});
+        if (i % 4 != 1) w.setString(i, std::u16string(static_cast<size_t>(i % 300), static_cast<char16_t>(u'a' + i % 26)));
+        if (i % 3 == 0) pictures.push_back({i, body(11, i)});
+        sounds.push_back({i, body(12, i)});
+    }
+    w.stringCount = kRecords;
+    w.graphicsPack = pictures;
+    w.soundPack = sounds;
+    w.write();
+    const Bytes main = readFileBytes("Content/Data.mvx");
+    const Bytes graphics = readFileBytes("Content/Graphics.mvx");
+    const Bytes soundPack = readFileBytes("Content/Sound.mvx");
+    auto holds = [](const Bytes& file, int32_t at, const Bytes& expected) {
+        int32_t size = -1;
+        if (at >= 4 && static_cast<size_t>(at) + expected.size() <= file.size()) std::memcpy(&size, &file[at - 4], 4);
+        return size == static_cast<int32_t>(expected.size()) &&
+               std::equal(expected.begin(), expected.end(), file.begin() + at);
+    };
+
+    ContentSession data;
+    auto expectTable = [&](auto& table, int kind) {
+        ASSERT_EQ(table.count, kRecords);
+        for (int i = 0; i < kRecords; ++i) {
+            SCOPED_TRACE(testing::Message() << "table " << kind << " record " << i);
+            if (i % 5 == 3) {
+                ASSERT_EQ(table.slots[i], nullptr);
+                continue;
+            }
+            ASSERT_NE(table.slots[i], nullptr);
+            ASSERT_TRUE(holds(main, table.slots[i]->bodyOffset, body(kind, i)));
+        }
+    };
+    expectTable(data->images, 0);
+    expectTable(data->sounds, 2);
+    expectTable(data->fonts, 3);
+    expectTable(data->cursors, 4);
+    expectTable(data->tiles, 5);
+    expectTable(data->objects, 6);
+    expectTable(data->collisions, 7);
+    expectTable(data->particles, 8);
+    ASSERT_EQ(data->waves.count, kRecords);
+    ASSERT_EQ(data->groupCount, kRecords);
+    for (int i = 0; i < kRecords; ++i) {
+        SCOPED_TRACE(i);
+        Wave* wave = data->waves.slots[i];
+        ASSERT_TRUE(holds(main, wave->bodyOffset, body(1, i)));
+        ASSERT_TRUE(wave->inPack);
+        ASSERT_TRUE(holds(soundPack, wave->packOffset, body(12, i)));
+        if (Image* image = data->images.slots[i]) {
+            ASSERT_EQ(image->inPack, i % 3 == 0);
+            if (image->inPack) {
+                ASSERT_TRUE(holds(graphics, image->packOffset, body(11, i)));
+            }
+        }
+        ASSERT_EQ(std::string(data->groups[i]), name("Group", i));
+        ASSERT_EQ(std::string(data->levels.slots[i]->name), name("Level", i));
+        ASSERT_TRUE(holds(main, data->levels.slots[i]->bodyOffset, body(9, i)));
+        ASSERT_EQ(std::string(data->guis.slots[i]->name), name("Screen", i));
+        ASSERT_TRUE(holds(main, data->guis.slots[i]->bodyOffset, body(10, i)));
+        const char16_t* string = data->getText(i);
+        if (i % 4 == 1) {
+            ASSERT_EQ(string, nullptr);
+        } else {
+            ASSERT_NE(string, nullptr);
+            ASSERT_EQ(std::u16string(string), std::u16string(static_cast<size_t>(i % 300), static_cast<char16_t>(u'a' + i % 26)));
+        }
     }
 }

@@ -276,3 +276,44 @@ TEST(ContentRecords, LoadingPassLeavesUnusedImagesAndResetsTheClock) {
     EXPECT_FALSE(data->images.slots[0]->loaded);
     gGame = nullptr;
 }
+
+// Start-up only notes where each record is; the record is made when its slot
+// is first looked at and then has its body offset and any pack entry noted
+// while it waited. Records put into slots by hand are the table's to delete
+// as well, also in place of a waiting or a made one (the sanitizers check
+// that each goes exactly once).
+TEST(ContentRecords, WaitingRecordsAreMadeOnFirstLookWithWhatWasNoted) {
+    RecordTable<Wave> table;
+    table.allocate(600);
+    for (int32_t i = 0; i < 600; i += 2) table.wait(i, 1000 + i);
+    table.setPackEntry(4, 77);
+    table.setPackEntry(4, 78);   // a later entry for the same record wins
+    table.setPackEntry(5, 99);   // an empty slot gets nothing
+    table.setPackEntry(600, 1);  // nor does an index past the table
+    EXPECT_EQ(table.made(4), nullptr);
+    EXPECT_EQ(table.made(300), nullptr);
+
+    Wave* wave = table.slots[4];
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(table.made(4), wave);
+    EXPECT_EQ(wave->bodyOffset, 1004);
+    EXPECT_TRUE(wave->inPack);
+    EXPECT_EQ(wave->packOffset, 78);
+    EXPECT_EQ(table.at(4), wave);  // made once
+    EXPECT_EQ(table.at(5), nullptr);
+    EXPECT_EQ(table.made(5), nullptr);
+    EXPECT_FALSE(table.at(2)->inPack);
+    EXPECT_EQ(table.at(598)->bodyOffset, 1598);
+
+    table.setPackEntry(2, 5);  // a record already made is marked at once
+    EXPECT_TRUE(table.made(2)->inPack);
+    EXPECT_EQ(table.made(2)->packOffset, 5);
+
+    table.slots[6] = new Wave(6);    // in place of a waiting record
+    table.slots[4] = new Wave(4);    // in place of a made one
+    table.slots[501] = new Wave(1);  // in an empty slot of a block not yet used
+    EXPECT_EQ(table.at(6)->bodyOffset, 6);
+    EXPECT_EQ(table.made(501)->bodyOffset, 1);
+    table.emplace(4, 40);            // and a record of the table's own over a hand-made one
+    EXPECT_EQ(table.at(4)->bodyOffset, 40);
+}

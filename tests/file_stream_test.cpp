@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -242,6 +243,86 @@ TEST(FileStream, TellAndSeek) {
     EXPECT_EQ(in->remaining(), 0);
 }
 
+// Reads, skips and seeks in every pattern start-up and the record loaders use
+// (small fields, far skips, large blocks, backwards seeks), each checked
+// against the file's own bytes: a stream that buffers must never hand out
+// bytes from the wrong place.
+TEST(FileStream, EveryReadGivesTheBytesAtItsPosition) {
+    TempDir dir;
+    Bytes bytes(300000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
+    writeFile("data.bin", bytes);
+    struct Step {
+        char op;  // 'r' read n bytes, 's' skip n (seek from here), 'a' seek to n, 'e' seek n from the end
+        int32_t n;
+    };
+    const Step steps[] = {
+        {'r', 1},    {'r', 4},      {'s', 3},     {'r', 4090},  {'r', 9},     {'s', 5000}, {'r', 4},
+        {'s', 8192}, {'r', 9},      {'s', 8192},  {'r', 600},   {'r', 70000}, {'s', 100}, {'r', 40000},
+        {'a', 10},   {'r', 20},     {'s', -15},   {'r', 5},     {'e', -9},    {'r', 9},   {'a', 123456},
+        {'r', 1},    {'s', 65535},  {'r', 65536}, {'a', 0},     {'r', 299999}, {'r', 1},
+    };
+    auto in = openRead();
+    int64_t at = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.op << step.n << " at " << at);
+        if (step.op == 'r') {
+            Bytes got(static_cast<size_t>(step.n));
+            in->readInto(got.data(), step.n);
+            ASSERT_EQ(got, Bytes(bytes.begin() + at, bytes.begin() + at + step.n));
+            at += step.n;
+        } else {
+            at = step.op == 's' ? at + step.n : step.op == 'a' ? step.n : static_cast<int64_t>(bytes.size()) + step.n;
+            in->seek(step.n, step.op == 's' ? 1 : step.op == 'a' ? 0 : 2);
+        }
+        ASSERT_EQ(in->tell(), at);
+    }
+    EXPECT_EQ(in->remaining(), 0);
+    // A seek before the start is refused and leaves the position.
+    in->seek(-1, 0);
+    EXPECT_EQ(in->tell(), static_cast<int32_t>(bytes.size()));
+}
+
+// The save file is patched in place: a record's size is written back at its
+// start after the body. Written bytes reach the file where they belong, and
+// the same stream reads back what it wrote.
+TEST(FileStream, WritesLandInPlaceAndReadBack) {
+    TempDir dir;
+    writeFile("data.bin", {9, 9, 9, 9});
+    Bytes big(100000);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i % 251);
+    {
+        FileStream out(u"data.bin", u"r+b");
+        out.seek(0, 2);
+        EXPECT_EQ(out.tell(), 4);
+        out.writeI32(0);         // placeholder, patched below
+        out.writeU8(0x11);
+        out.writeBytes(big.data(), static_cast<int>(big.size()));
+        out.writeU8(0x22);
+        int32_t end = out.tell();
+        out.seek(4, 0);
+        out.writeI32(end);
+        out.seek(end, 0);
+        out.writeU16(0xBEEF);
+        EXPECT_EQ(out.size(), end + 2);
+        out.seek(0, 0);
+        EXPECT_EQ(out.readI32(), 0x09090909);
+        EXPECT_EQ(out.readI32(), end);
+        EXPECT_EQ(out.readU8(), 0x11);
+        out.seek(static_cast<int32_t>(big.size()) - 1, 1);
+        EXPECT_EQ(out.readU8(), big.back());
+        EXPECT_EQ(out.readU8(), 0x22);
+        EXPECT_EQ(out.readU16(), 0xBEEF);
+    }
+    Bytes file = fileBytes("data.bin");
+    ASSERT_EQ(file.size(), 4u + 4 + 1 + big.size() + 1 + 2);
+    int32_t end = 0;
+    std::memcpy(&end, &file[4], 4);
+    EXPECT_EQ(end, static_cast<int32_t>(file.size()) - 2);
+    EXPECT_EQ(Bytes(file.begin() + 9, file.begin() + 9 + static_cast<long>(big.size())), big);
+    EXPECT_EQ(file[file.size() - 3], 0x22);
+}
+
 TEST(FileStream, FileExistsOnlyForReadableFiles) {
     TempDir dir;
     writeFile("here.bin", {1});
@@ -250,6 +331,22 @@ TEST(FileStream, FileExistsOnlyForReadableFiles) {
     EXPECT_TRUE(fileExists(u"HERE.BIN"));  // content paths match without regard to case
     EXPECT_FALSE(fileExists(u"folder"));
     EXPECT_FALSE(fileExists(u"missing.bin"));
+}
+
+// The size is measured at opening; a file cut shorter since is damaged too,
+// also when the bytes were due to come from a refill.
+TEST(FileStreamDeathTest, AFileCutAfterOpeningIsFatal) {
+    TempDir dir;
+    writeFile("cut.bin", Bytes(20000, 7));
+    EXPECT_EXIT(
+        {
+            FileStream s(u"cut.bin", u"rb");
+            s.readU8();
+            ::truncate("cut.bin", 100);
+            s.seek(10000, 0);
+            s.readI32();
+        },
+        ::testing::ExitedWithCode(1), "\\[SHUTDOWN ERROR\\] Unexpected end of file \\[cut.bin\\]!");
 }
 
 TEST(FileStreamDeathTest, MissingFileIsFatal) {

@@ -7,11 +7,10 @@
 
 class GuiData : public DataBase {
 public:
-    // Takes over name (new[]).
-    GuiData(char* name, int32_t bodyOffset);
-    ~GuiData() override;
+    // The name stays the content manager's (its start-up text store).
+    GuiData(const char* name, int32_t bodyOffset);
     GuiData(const GuiData&) = delete;
     GuiData& operator=(const GuiData&) = delete;
 
-    char* name;
+    const char* name;
 };

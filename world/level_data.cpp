@@ -1,5 +1,3 @@
 #include "world/level_data.h"
 
-LevelData::LevelData(char* newName, int32_t offset) : name(newName) { bodyOffset = offset; }
-
-LevelData::~LevelData() { delete[] name; }
+LevelData::LevelData(const char* newName, int32_t offset) : name(newName) { bodyOffset = offset; }

@@ -7,11 +7,10 @@
 
 class LevelData : public DataBase {
 public:
-    // Takes over name (new[]).
-    LevelData(char* name, int32_t bodyOffset);
-    ~LevelData() override;
+    // The name stays the content manager's (its start-up text store).
+    LevelData(const char* name, int32_t bodyOffset);
     LevelData(const LevelData&) = delete;
     LevelData& operator=(const LevelData&) = delete;
 
-    char* name;
+    const char* name;
 };

@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 
+#include "services/core/data_texts.h"
 #include "services/core/ptr_list.h"
 #include "services/core/record_table.h"
 #include "services/core/text.h"
@@ -112,8 +113,12 @@ public:
     int32_t gameScriptRecord = -1;              // the game's handler set
     int32_t levelScriptRecord = -1;             // the handler set every level shares
 
+    // Group names, entry names and localized strings; declared before the
+    // tables, so it outlives every record that points into it.
+    DataTexts texts;
+
     int32_t groupCount = 0;
-    char** groups = nullptr;                    // object group names (new[] each)
+    char** groups = nullptr;                    // object group names (in texts)
 
     RecordTable<Image> images;
     RecordTable<Wave> waves;

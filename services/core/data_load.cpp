@@ -2,7 +2,6 @@
 // header, then its sections in file order. Only the tables are read; every
 // record keeps the offset of its body.
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "platform/files.h"
@@ -85,9 +84,34 @@ void Data::openUserFolder() {
 template <typename T>
 void Data::readSlots(FileStream& stream, RecordTable<T>& table, bool presentBytes) {
     table.allocate(content::readCount(stream, presentBytes ? 1 : 4));
-    for (int32_t i = 0; i < table.count; ++i) {
-        if (presentBytes && stream.readU8() == 0) continue;
-        table.slots[i] = new T(content::readEnvelope(stream));
+    const int32_t head = presentBytes ? 5 : 4;
+    for (int32_t i = 0; i < table.count;) {
+        // The slots whose headers the stream has already buffered are walked
+        // here without a call per field; the stream then moves on once.
+        const uint8_t* bytes = nullptr;
+        int32_t held = stream.buffered(&bytes);
+        int32_t start = stream.tell();
+        int32_t left = stream.remaining();
+        int32_t at = 0;
+        while (i < table.count && held - at >= head) {
+            if (presentBytes && bytes[at] == 0) {
+                ++at;
+                ++i;
+                continue;
+            }
+            int32_t size;
+            std::memcpy(&size, bytes + at + head - 4, 4);
+            if (size < 0 || size > left - at - head) break;  // reported by the checked reading below
+            table.wait(i, start + at + head);
+            at += head + size;
+            ++i;
+        }
+        if (at > 0) stream.seek(at, 1);
+        if (i >= table.count) break;
+        // One slot read field by field: its header runs past the buffer (the
+        // read refills it), or it is damaged (fatal).
+        if (!presentBytes || stream.readU8() != 0) table.wait(i, content::readEnvelope(stream));
+        ++i;
     }
 }
 
@@ -122,10 +146,10 @@ void Data::readNamedEntries(FileStream& stream, bool levelEntries) {
     if (levelEntries) levels.allocate(count);
     else guis.allocate(count);
     for (int32_t i = 0; i < count; ++i) {
-        std::unique_ptr<char[]> name(stream.readString());
+        const char* name = texts.readString(stream);
         int32_t body = content::readEnvelope(stream);
-        if (levelEntries) levels.slots[i] = new LevelData(name.release(), body);
-        else guis.slots[i] = new GuiData(name.release(), body);
+        if (levelEntries) levels.emplace(i, name, body);
+        else guis.emplace(i, name, body);
     }
 }
 
@@ -136,7 +160,7 @@ void Data::loadMain() {
     int32_t count = content::readCount(stream, 1);
     groups = new char*[count > 0 ? count : 1]();
     groupCount = count;
-    for (int32_t i = 0; i < count; ++i) groups[i] = stream.readString();
+    for (int32_t i = 0; i < count; ++i) groups[i] = texts.readString(stream);
     Console::log(" - loaded groups data");
 
     readSlots(stream, images, true);

@@ -1,7 +1,6 @@
 // The localized strings, in the text form ("Localization/Localization.mvx":
 // UTF-16 lines id|second|text) or the record form (a table of wide strings,
 // followed in the packed layout by the localized-image pack index).
-#include <memory>
 
 #include "services/core/console.h"
 #include "services/core/data.h"
@@ -55,8 +54,7 @@ void Data::loadTextLocalization() {
         stop = readField(text, end, pos, value);
         int32_t index = fieldId(id);
         if (index >= 0 && index < strings.count) {
-            delete strings.slots[index];
-            strings.slots[index] = new Localization(wstrDup(value));
+            strings.emplace(index, texts.copy(value));
         }
         pos = stop + 2;  // CR LF
     }
@@ -69,10 +67,11 @@ void Data::loadRecordLocalization() {
     strings.count = count < strings.capacity ? count : strings.capacity;
     for (int32_t i = 0; i < count; ++i) {
         if (stream.readU8() == 0) continue;
-        std::unique_ptr<char16_t[]> text(stream.readWString());
-        if (i >= strings.capacity) continue;
-        delete strings.slots[i];
-        strings.slots[i] = new Localization(text.release());
+        if (i >= strings.capacity) {
+            stream.seek(stream.readWStringLength() * 2, 1);
+            continue;
+        }
+        strings.emplace(i, texts.readWString(stream));
     }
     if (packed) content::readPackIndex(stream, images);
 }

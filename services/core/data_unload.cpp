@@ -22,7 +22,7 @@ namespace {
 template <typename T>
 void unloadUnusedOf(RecordTable<T>& table) {
     for (int32_t i = 0; i < table.count; ++i)
-        if (T* record = table.slots[i]; record && record->useCount <= 0) record->unload();
+        if (T* record = table.made(i); record && record->useCount <= 0) record->unload();
 }
 
 // Sounds and waves go only at exactly zero: a count below zero is a
@@ -30,14 +30,14 @@ void unloadUnusedOf(RecordTable<T>& table) {
 template <typename T>
 void unloadUnheldOf(RecordTable<T>& table) {
     for (int32_t i = 0; i < table.count; ++i)
-        if (T* record = table.slots[i]; record && record->useCount == 0) record->unload();
+        if (T* record = table.made(i); record && record->useCount == 0) record->unload();
 }
 
 }  // namespace
 
 void Data::loadReferencedImages() {
     for (int32_t i = 0; i < images.count; ++i) {
-        Image* image = images.slots[i];
+        Image* image = images.made(i);
         if (image && image->useCount > 0 && (!image->loaded || !image->pixelsLoaded)) image->load();
     }
     if (gFrameClock) gFrameClock->resetClock();
@@ -70,7 +70,7 @@ Data::~Data() {
     for (auto* n = externalImages.first; n;) {
         auto* next = n->next;
         for (int32_t i = 0; i < images.capacity; ++i) {
-            if (images.slots[i] == n->value) {
+            if (images.made(i) == n->value) {
                 externalImages.unlinkNode(n);
                 break;
             }
@@ -80,11 +80,11 @@ Data::~Data() {
     images.deleteAll();
     sounds.deleteAll();
     waves.deleteAll();
-    for (int32_t i = 0; i < groupCount; ++i) delete[] groups[i];
     delete[] groups;
     groups = nullptr;
     groupCount = 0;
     strings.deleteAll();
+    texts.clear();
     externalImages.deleteAll();
     wideTexts.deleteAll();
     if (gData == this) gData = nullptr;

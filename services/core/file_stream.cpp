@@ -1,5 +1,9 @@
 #include "services/core/file_stream.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -20,6 +24,16 @@ std::string narrowMode(const char16_t* mode) {
 
 constexpr int kShortMax = 255;
 
+// The buffer, and the refill size reached by reading on through a file.
+constexpr int kBufferSize = 64 * 1024;
+// A fresh stream mostly reads one small record body.
+constexpr int kFirstFill = 4 * 1024;
+// After a skip this far past the buffer the next bytes are most likely a
+// table's next header: reading a whole buffer there would copy body bytes
+// that the next skip throws away.
+constexpr int kFarSkip = 4 * 1024;
+constexpr int kHeaderFill = 512;
+
 }  // namespace
 
 FileStream::FileStream(const char16_t* path, const char16_t* mode) {
@@ -27,15 +41,19 @@ FileStream::FileStream(const char16_t* path, const char16_t* mode) {
     pathAnsi_ = wideToAnsi(path);
     file_ = platform::openFile(path_, narrowMode(mode).c_str());
     if (!file_) Console::fatal("File not found [%s]!", pathAnsi_.c_str());
-    std::fseek(file_, 0, SEEK_END);
-    long end = std::ftell(file_);
-    std::fseek(file_, 0, SEEK_SET);
+    // The stream does its own buffering; the FILE only holds the descriptor.
+    fd_ = fileno(file_);
+    struct stat st;
+    off_t end = ::fstat(fd_, &st) == 0 ? st.st_size : 0;
     size_ = end < 0 ? 0 : end > INT32_MAX ? INT32_MAX : static_cast<int32_t>(end);
 }
 
 FileStream::~FileStream() {
+    flushWrites();
     delete[] shortText_;
     delete[] wholeText_;
+    delete[] buffer_;
+    delete[] pending_;
     if (file_) std::fclose(file_);
 }
 
@@ -45,50 +63,108 @@ void FileStream::requireRemaining(int64_t n) {
     if (n > static_cast<int64_t>(size_) - position_) unexpectedEnd();
 }
 
+int FileStream::readAt(void* dst, int n, int64_t offset) {
+    int got = 0;
+    while (got < n) {
+        ssize_t r = ::pread(fd_, static_cast<uint8_t*>(dst) + got, static_cast<size_t>(n - got), offset + got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += static_cast<int>(r);
+    }
+    return got;
+}
+
+void FileStream::fill(int need) {
+    flushWrites();
+    if (!buffer_) buffer_ = new uint8_t[kBufferSize];
+    int64_t end = bufferStart_ + bufferLength_;
+    int want = kFirstFill;
+    if (bufferLength_ > 0 && position_ >= end) {
+        // Reading on (or just past a short skip) doubles the refill; a far
+        // skip reads only what the next header needs.
+        want = position_ - end >= kFarSkip ? kHeaderFill : lastFill_ * 2;
+        if (want > kBufferSize) want = kBufferSize;
+    }
+    if (want < need) want = need;
+    // The size is measured at opening: the buffer holds nothing past it.
+    if (want > size_ - position_) want = size_ - position_;
+    lastFill_ = want;
+    bufferStart_ = position_;
+    bufferLength_ = readAt(buffer_, want, position_);
+    // The file was cut shorter since it was opened: damaged too.
+    if (bufferLength_ < need) {
+        atEnd_ = true;
+        unexpectedEnd();
+    }
+}
+
 void FileStream::readRaw(void* dst, int n) {
     if (n <= 0) return;
     requireRemaining(n);
-    // The size is measured at opening; a file cut shorter since is damaged too.
-    if (std::fread(dst, 1, static_cast<size_t>(n), file_) != static_cast<size_t>(n)) unexpectedEnd();
+    uint8_t* out = static_cast<uint8_t*>(dst);
+    int64_t at = static_cast<int64_t>(position_) - bufferStart_;
+    if (at >= 0 && at < bufferLength_) {
+        int take = bufferLength_ - static_cast<int>(at);
+        if (take > n) take = n;
+        std::memcpy(out, buffer_ + at, static_cast<size_t>(take));
+        out += take;
+        n -= take;
+        position_ += take;
+        if (n == 0) return;
+    }
+    if (n >= kBufferSize / 2) {
+        // A large block goes straight to the caller's memory.
+        flushWrites();
+        if (readAt(out, n, position_) < n) {
+            atEnd_ = true;
+            unexpectedEnd();
+        }
+        position_ += n;
+        return;
+    }
+    fill(n);
+    std::memcpy(out, buffer_, static_cast<size_t>(n));
     position_ += n;
 }
 
 void FileStream::skipRaw(int n) {
     if (n <= 0) return;
     requireRemaining(n);
-    std::fseek(file_, n, SEEK_CUR);
     position_ += n;
+}
+
+void FileStream::writeAt(const void* src, int n, int64_t offset) {
+    const uint8_t* data = static_cast<const uint8_t*>(src);
+    while (n > 0) {
+        ssize_t w = ::pwrite(fd_, data, static_cast<size_t>(n), offset);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;  // as with fwrite, a failed write is not reported
+        data += w;
+        n -= static_cast<int>(w);
+        offset += w;
+    }
+}
+
+void FileStream::flushWrites() {
+    if (pendingLength_ > 0) writeAt(pending_, pendingLength_, pendingStart_);
+    pendingLength_ = 0;
 }
 
 void FileStream::writeRaw(const void* src, int n) {
     if (n <= 0) return;
-    std::fwrite(src, 1, static_cast<size_t>(n), file_);
+    bufferLength_ = 0;  // what was read may be written over
+    if (pendingLength_ > 0 && (position_ != pendingStart_ + pendingLength_ || pendingLength_ + n > kBufferSize))
+        flushWrites();
+    if (n >= kBufferSize) {
+        writeAt(src, n, position_);
+    } else {
+        if (!pending_) pending_ = new uint8_t[kBufferSize];
+        if (pendingLength_ == 0) pendingStart_ = position_;
+        std::memcpy(pending_ + pendingLength_, src, static_cast<size_t>(n));
+        pendingLength_ += n;
+    }
     position_ += n;
     if (position_ > size_) size_ = position_;
-}
-
-uint8_t FileStream::readU8() {
-    uint8_t v;
-    readRaw(&v, 1);
-    return v;
-}
-
-int32_t FileStream::readI32() {
-    int32_t v;
-    readRaw(&v, 4);
-    return v;
-}
-
-uint16_t FileStream::readU16() {
-    uint16_t v;
-    readRaw(&v, 2);
-    return v;
-}
-
-float FileStream::readF32() {
-    float v;
-    readRaw(&v, 4);
-    return v;
 }
 
 uint8_t* FileStream::readBytes(int n) {
@@ -101,7 +177,7 @@ uint8_t* FileStream::readBytes(int n) {
 
 // Seven bits per byte, lowest group first; at most 5 bytes, so a damaged
 // length cannot make the reader loop.
-uint32_t FileStream::readVarLength() {
+uint32_t FileStream::readStringLength() {
     uint64_t length = 0;
     for (int i = 0, shift = 0; i < 5; ++i, shift += 7) {
         uint8_t b = readU8();
@@ -113,17 +189,22 @@ uint32_t FileStream::readVarLength() {
 }
 
 char* FileStream::readString() {
-    int n = static_cast<int>(readVarLength());
+    int n = static_cast<int>(readStringLength());
     char* text = new char[n + 1];
     readRaw(text, n);
     text[n] = 0;
     return text;
 }
 
-char16_t* FileStream::readWString() {
+int32_t FileStream::readWStringLength() {
     int32_t n = readI32();
     if (n < 0) n = 0;
     requireRemaining(static_cast<int64_t>(n) * 2);
+    return n;
+}
+
+char16_t* FileStream::readWString() {
+    int32_t n = readWStringLength();
     char16_t* text = new char16_t[n + 1];
     readRaw(text, n * 2);
     text[n] = 0;
@@ -151,9 +232,7 @@ void FileStream::readShortStringInto(char* buffer, int capacity) {
 }
 
 void FileStream::readWStringInto(char16_t* buffer, int capacity) {
-    int32_t n = readI32();
-    if (n < 0) n = 0;
-    requireRemaining(static_cast<int64_t>(n) * 2);
+    int32_t n = readWStringLength();
     int kept = capacity > 0 ? (n < capacity - 1 ? n : capacity - 1) : 0;
     readRaw(buffer, kept * 2);
     skipRaw((n - kept) * 2);
@@ -220,14 +299,13 @@ void FileStream::writeMaskedString(const char* text) {
     writeRaw(masked, n);
 }
 
-bool FileStream::atEnd() const { return std::feof(file_) != 0; }
-
+// Only the position moves: the bytes there are read when they are needed.
 void FileStream::seek(int32_t offset, int origin) {
-    int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
-    if (std::fseek(file_, offset, whence) == 0) {
-        long at = std::ftell(file_);
-        position_ = at < 0 ? position_ : at > INT32_MAX ? INT32_MAX : static_cast<int32_t>(at);
-    }
+    int64_t base = origin == 1 ? position_ : origin == 2 ? size_ : 0;
+    int64_t target = base + offset;
+    if (target < 0) return;
+    position_ = target > INT32_MAX ? INT32_MAX : static_cast<int32_t>(target);
+    atEnd_ = false;
 }
 
 bool fileExists(const char16_t* path) { return platform::isReadableFile(wideToUtf8(path)); }

@@ -3,11 +3,11 @@
 
 class Localization {
 public:
-    // Takes over text (new[]).
-    explicit Localization(char16_t* text) : text(text) {}
-    virtual ~Localization() { delete[] text; }
+    // The text stays the content manager's (its start-up text store).
+    explicit Localization(const char16_t* text) : text(text) {}
+    virtual ~Localization() = default;
     Localization(const Localization&) = delete;
     Localization& operator=(const Localization&) = delete;
 
-    char16_t* text;
+    const char16_t* text;
 };

@@ -5,6 +5,7 @@
 // byte; the entry itself is read when the record loads.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "services/core/data_reading.h"
 #include "services/core/file_stream.h"
@@ -16,15 +17,39 @@ namespace content {
 // entry reaching past the end of the file is fatal.
 template <typename T>
 void readPackIndex(FileStream& stream, RecordTable<T>& table) {
-    while (stream.remaining() > 0 && stream.readU8() != 0) {
+    constexpr int32_t kHead = 9;  // more, index, size
+    for (;;) {
+        // The entries whose headers the stream has already buffered are
+        // walked here without a call per field; the stream then moves on once.
+        const uint8_t* bytes = nullptr;
+        int32_t held = stream.buffered(&bytes);
+        int32_t start = stream.tell();
+        int32_t left = stream.remaining();
+        int32_t at = 0;
+        bool ended = false;
+        while (held - at >= kHead) {
+            if (bytes[at] == 0) {
+                ended = true;
+                ++at;
+                break;
+            }
+            int32_t index, size;
+            std::memcpy(&index, bytes + at + 1, 4);
+            std::memcpy(&size, bytes + at + 5, 4);
+            if (size < 0 || size > left - at - kHead) break;  // reported by the checked reading below
+            table.setPackEntry(index, start + at + kHead);
+            at += kHead + size;
+        }
+        if (at > 0) stream.seek(at, 1);
+        if (ended) return;
+        // One entry read field by field: the end of the index or of the file,
+        // a header past the buffer (the read refills it), or damage (fatal).
+        if (stream.remaining() <= 0 || stream.readU8() == 0) return;
         int32_t index = stream.readI32();
         int32_t size = stream.readI32();
         int32_t entry = stream.tell();
         skip(stream, size);
-        if (T* record = table.at(index)) {
-            record->inPack = true;
-            record->packOffset = entry;
-        }
+        table.setPackEntry(index, entry);
     }
 }
 

@@ -1,10 +1,23 @@
-// Start-up loading of a large game: 10,000 records in every table, both packs
-// indexing every image and wave, 10,000 localized strings. Start-up must read
-// the tables only: no record body, no pixels, no sound data.
+// Start-up loading of a large game: N records in every table, both packs
+// indexing every image and wave, N localized strings. Start-up must read the
+// tables only: no record body, no pixels, no sound data.
+//
+// Arguments: records per table, bytes in every record body and pack entry.
+// BM_ContentBareRead reads the same files once with plain read() calls in
+// 128 KB pieces (what `cat` does): the floor start-up is compared with. Bodies
+// that start-up skips should cost about nothing, so start-up with 8 KB bodies
+// should cost about what it costs with empty ones. (100,000 records of 8 KB
+// would not fit the format's 32-bit offsets.)
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "services/core/console.h"
 #include "services/core/data.h"
@@ -22,14 +35,12 @@
 
 namespace {
 
-constexpr int kRecords = 10000;
-
-ContentWriter largeGame() {
+ContentWriter largeGame(int records, int bodyBytes) {
     ContentWriter w;
-    Bytes body(32, 0xAB);
-    auto slots = [&] { return std::vector<ContentSlot>(kRecords, ContentSlot(body)); };
+    Bytes body(static_cast<size_t>(bodyBytes), 0xAB);
+    auto slots = [&] { return std::vector<ContentSlot>(records, ContentSlot(body)); };
     w.images = slots();
-    w.waves = std::vector<Bytes>(kRecords, body);
+    w.waves = std::vector<Bytes>(records, body);
     w.sounds = slots();
     w.fonts = slots();
     w.cursors = slots();
@@ -37,31 +48,54 @@ ContentWriter largeGame() {
     w.objects = slots();
     w.collisions = slots();
     w.particles = slots();
-    w.stringCount = kRecords;
+    w.stringCount = records;
     std::vector<PackEntry> pictures, sounds;
-    for (int i = 0; i < kRecords; ++i) {
+    for (int i = 0; i < records; ++i) {
         w.groups.push_back("Group" + std::to_string(i));
         w.levels.push_back({"Level" + std::to_string(i) + ".mv", body});
         w.guis.push_back({"Screen" + std::to_string(i) + ".mv", body});
         w.setString(i, u"A localized text of moderate length");
-        pictures.push_back({i, Bytes(64, 0xCD)});
-        sounds.push_back({i, Bytes(64, 0xEF)});
+        pictures.push_back({i, Bytes(static_cast<size_t>(bodyBytes), 0xCD)});
+        sounds.push_back({i, Bytes(static_cast<size_t>(bodyBytes), 0xEF)});
     }
     w.graphicsPack = pictures;
     w.soundPack = sounds;
     return w;
 }
 
+// One content folder per shape, written once for the whole run (the large
+// ones take seconds to write) and entered by each benchmark that uses it.
+struct ContentFolder {
+    TempDir dir;
+    std::vector<std::string> files;
+};
+
+ContentFolder& enterContent(int records, int bodyBytes) {
+    static std::map<std::pair<int, int>, std::unique_ptr<ContentFolder>> folders;
+    auto& folder = folders[{records, bodyBytes}];
+    if (!folder) {
+        folder = std::make_unique<ContentFolder>();  // enters the folder
+        ContentWriter w = largeGame(records, bodyBytes);
+        w.write();
+        folder->files = {w.mainPath(), w.localizationPath(), "Content/Graphics.mvx", "Content/Sound.mvx"};
+    }
+    if (::chdir(folder->dir.path().c_str()) != 0) std::abort();
+    ::setenv("XDG_DATA_HOME", folder->dir.dataHome().c_str(), 1);
+    return *folder;
+}
+
+// A few slots only: looking at a slot may make its record, and the records
+// made here would be destroyed inside the timing.
 template <typename T>
 bool anyLoaded(const RecordTable<T>& table) {
-    for (int32_t i = 0; i < table.count; ++i)
+    for (int32_t i : {0, table.count / 2, table.count - 1})
         if (table.slots[i] && table.slots[i]->loaded) return true;
     return false;
 }
 
 void BM_ContentStartUp(benchmark::State& state) {
-    TempDir dir;
-    largeGame().write();
+    const int records = static_cast<int>(state.range(0));
+    enterContent(records, static_cast<int>(state.range(1)));
     for (auto _ : state) {
         Data* data = new Data();
         gData = data;
@@ -70,17 +104,43 @@ void BM_ContentStartUp(benchmark::State& state) {
         bool readBodies = anyLoaded(data->images) || anyLoaded(data->waves) || anyLoaded(data->sounds) ||
                           anyLoaded(data->fonts) || anyLoaded(data->cursors) || anyLoaded(data->tiles) ||
                           anyLoaded(data->objects) || anyLoaded(data->collisions) || anyLoaded(data->particles);
-        bool indexed = data->images.slots[kRecords - 1]->inPack && data->waves.slots[kRecords - 1]->inPack;
-        if (readBodies || !indexed || data->strings.count != kRecords) {
+        bool indexed = data->images.slots[records - 1]->inPack && data->waves.slots[records - 1]->inPack;
+        if (readBodies || !indexed || data->strings.count != records || data->guis.count != records) {
             state.SkipWithError("start-up read more or less than the tables");
             break;
         }
         state.ResumeTiming();
         delete data;
     }
+    gData = nullptr;
     setConsoleLogPath("");
-    state.counters["records"] = 12.0 * kRecords;
+    state.counters["records"] = 12.0 * records;
 }
-BENCHMARK(BM_ContentStartUp)->Unit(benchmark::kMillisecond);
+
+void BM_ContentBareRead(benchmark::State& state) {
+    ContentFolder& folder = enterContent(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    std::vector<char> buffer(128 * 1024);
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        for (const std::string& file : folder.files) {
+            int fd = ::open(file.c_str(), O_RDONLY);
+            if (fd < 0) {
+                state.SkipWithError("content file missing");
+                return;
+            }
+            for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) bytes += n;
+            ::close(fd);
+        }
+    }
+    benchmark::DoNotOptimize(bytes);
+    state.SetBytesProcessed(bytes);
+}
+
+void contentShapes(benchmark::internal::Benchmark* b) {
+    b->Args({10000, 0})->Args({10000, 8192})->Args({100000, 0})->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_ContentBareRead)->Apply(contentShapes);
+BENCHMARK(BM_ContentStartUp)->Apply(contentShapes);
 
 }  // namespace
