@@ -171,14 +171,17 @@ void HeadlessVideo::clearRect(int x0, int y0, int x1, int y1, uint32_t argb) {
 
 void HeadlessVideo::present() {
     ++presentCount;
-    presented_ = std::move(ops_);
+    // Swapped, not moved: both vectors keep their capacity, so a steady
+    // frame records without growing either.
+    presented_.swap(ops_);
     ops_.clear();
     presentedOnce_ = true;
 }
 
 void HeadlessVideo::drawQuad(TextureId tex, const QuadVertex v[4], int frame) {
     ++drawCalls_;
-    RecordedOp op;
+    // Built in place: a draw is recorded for every quad of every frame.
+    RecordedOp& op = ops_.emplace_back();
     op.isDraw = true;
     RecordedDraw& d = op.draw;
     d.texture = tex;
@@ -192,7 +195,6 @@ void HeadlessVideo::drawQuad(TextureId tex, const QuadVertex v[4], int frame) {
     d.color = v[0].color;
     d.blend = blend_;
     d.projection = projection_;
-    ops_.push_back(op);
 }
 
 std::vector<RecordedDraw> HeadlessVideo::draws() const {
