@@ -241,6 +241,49 @@ TEST(ObjectAnimNames, WhicheverTableComesFirstStays) {
     EXPECT_EQ(eightWay.animNames[21], nullptr);
 }
 
+TEST(ObjectHandlers, PlacedObjectsShareTheTypesHandlersAndOverridesChangeOnlyTheirOwn) {
+    TempDir dir;
+    Game game;
+    gGame = &game;
+    ContentWriter w;
+    ObjectTypeSpec type;
+    type.handlers = {{"onInit", 0, {cmd::logText("t;")}}, {"onHit", 0, {cmd::logText("hit;")}}};
+    w.objects = {ContentSlot(objectTypeRecord(type))};
+    LevelSpec level;
+    level.layers = {itemLayer("Items", 800, 600,
+                              {placed(0, 0, 0, 0), placed(0, 1, 0, 0, {{"onInit", 3, {cmd::logText("b;")}}}),
+                               placed(0, 2, 0, 0, {{"onInit", 2, {cmd::logText("c;")}}}),
+                               placed(0, 3, 0, 0, {{"onInit", 1, {cmd::logText("d;")}}}), placed(0, 4, 0, 0)})};
+    w.levels = {{"L.mv", levelBody(level)}};
+    completeForLevels(w);
+    w.write();
+    {
+        ContentSession session;
+        auto world = std::make_unique<Level>();
+        world->load("L.mv");
+        // The later plain object still runs the type's own group.
+        EXPECT_EQ(scriptLog(), "t;t;b;c;t;d;t;");
+        Object* objects[5];
+        for (int32_t id = 0; id < 5; ++id) {
+            objects[id] = dynamic_cast<Object*>(world->findObject(id));
+            ASSERT_NE(objects[id], nullptr) << id;
+        }
+        const ScriptData* typeSet = gData->objects.at(0)->script.get();
+        EXPECT_EQ(objects[0]->handlerSet.get(), typeSet);
+        EXPECT_EQ(objects[4]->handlerSet.get(), typeSet);
+        for (int32_t id = 1; id <= 3; ++id) {
+            EXPECT_NE(objects[id]->handlerSet.get(), typeSet) << id;
+            EXPECT_NE(objects[id]->handlerSet->findGroup("onInit"), typeSet->findGroup("onInit")) << id;
+            EXPECT_EQ(objects[id]->handlerSet->findGroup("onHit"), typeSet->findGroup("onHit")) << id;
+        }
+        for (Object* o : objects) o->fireEvent("onHit");
+        EXPECT_EQ(scriptLog(), "t;t;b;c;t;d;t;hit;hit;hit;hit;hit;");
+        world.reset();
+        deleteRetired();
+    }
+    gGame = nullptr;
+}
+
 // Content with object types for the tests below.
 class ObjectTypeTest : public ::testing::Test {
 protected:
@@ -323,8 +366,9 @@ TEST_F(ObjectTypeTest, TheRecordLoadsOnFirstUseAndIsCounted) {
         EXPECT_EQ(data->views[2]->type, ObjectViewData::kAnimated);
         ASSERT_NE(data->script, nullptr);
         EXPECT_NE(data->script->findGroup("onInit"), nullptr);
-        // Each object has its own copy of the handlers and extents from the type.
-        EXPECT_NE(a->handlerSet.get(), data->script.get());
+        // Each object runs the type's handlers and takes its extents from the type.
+        EXPECT_EQ(a->handlerSet.get(), data->script.get());
+        EXPECT_EQ(b->handlerSet.get(), data->script.get());
         EXPECT_EQ(a->extentLeft, 4);
         EXPECT_EQ(a->boxTop, -8.0f);
         EXPECT_EQ(a->view->data, data->views[0]);

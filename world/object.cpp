@@ -81,7 +81,6 @@ bool Object::loadFromStream(FileStream& stream, LayerItem* owner) {
         Console::log("Object type [%d] not found: object [%d] skipped", typeIndex, id);
         return false;
     }
-    setHandlerSet(data->script ? new ScriptData(*data->script) : new ScriptData());
     x = px;
     y = py;
     if (customExtents) {
@@ -95,7 +94,8 @@ bool Object::loadFromStream(FileStream& stream, LayerItem* owner) {
         extentUp = data->extentUp;
         extentDown = data->extentDown;
     }
-    handlerSet->merge(stream);
+    // The type's set itself unless the record overrides some of it.
+    handlerSet = ScriptData::mergedOver(data->script, stream);
     finishInit();
     return true;
 }
@@ -105,7 +105,7 @@ bool Object::initFromData(int32_t typeIndex, LayerItem* owner) {
     level = owner ? owner->level : gLevel;
     data = gData ? gData->getObjectData(typeIndex) : nullptr;
     if (!data) return false;
-    setHandlerSet(data->script ? new ScriptData(*data->script) : new ScriptData());
+    handlerSet = data->script ? data->script : std::make_shared<ScriptData>();
     x = y = 0.0f;
     extentLeft = data->extentLeft;
     extentRight = data->extentRight;

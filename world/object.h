@@ -59,7 +59,7 @@ public:
     // stays in step) and the object is not built; the caller deletes it.
     bool loadFromStream(FileStream& stream, LayerItem* owner);
     // For objects made at run time: the type (loaded, one use counted), its
-    // handler set copied, x = y = 0, extents from the type. The caller places
+    // handler set shared, x = y = 0, extents from the type. The caller places
     // the object and calls finishInit. False when the index names no type.
     bool initFromData(int32_t typeIndex, LayerItem* owner);
     // Box from extents and position, the type's group joined, the main view
