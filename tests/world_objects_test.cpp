@@ -4,6 +4,7 @@
 // update and its drawing transform.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -482,6 +483,59 @@ TEST_F(ObjectTypeTest, DrawnTurnedAboutItsOriginThenMovedUnderTheCallersTransfor
     o->visible = false;
     o->render();
     EXPECT_TRUE(rendertest::takeDraws().empty());
+}
+
+// A view that keeps the world transform it is drawn under.
+class WorldProbe : public ObjectView {
+public:
+    explicit WorldProbe(ObjectViewData* d) : ObjectView(d) {}
+    void draw() override { seen = platform::video().world(); }
+    platform::Matrix seen{};
+};
+
+TEST_F(ObjectTypeTest, AnUnturnedObjectIsDrawnUnderExactlyTheFullProduct) {
+    // The transform render() draws under against rotation x translation x
+    // caller's transform, bit for bit: signed zeros, far and fractional
+    // positions, callers' transforms that turn, scale or hold negative zeros.
+    auto o = made(0);
+    auto* probe = new WorldProbe(o->view->data);
+    delete o->view;
+    o->view = probe;
+    platform::Matrix skewed = platform::multiply(platform::scalingMatrix(2.0f, 0.5f),
+                                                 platform::translationMatrix(-7.25f, 3.0f, 0.0f));
+    skewed.m[0][1] = -0.0f;
+    skewed.m[3][0] = -0.0f;
+    skewed.m[2][2] = -0.0f;
+    const platform::Matrix turned = platform::multiply(platform::rotationZMatrix(0.3f),
+                                                       platform::translationMatrix(0.1f, -0.7f, 0.0f));
+    // Where a negative zero of the position would survive every sum.
+    platform::Matrix zeros = platform::identityMatrix();
+    zeros.m[2][0] = zeros.m[2][1] = -1.0f;
+    zeros.m[3][0] = zeros.m[3][1] = -0.0f;
+    const platform::Matrix callers[] = {platform::identityMatrix(), platform::translationMatrix(-10.0f, 0.0f, 0.0f),
+                                        skewed, turned, zeros};
+    struct Place {
+        float x, y;
+    } places[] = {{50, 20},           {-0.0f, 0.0f},         {0.0f, -0.0f},      {-0.0f, -0.0f},
+                  {1e30f, -3.5f},     {-123.456f, 7e-39f},   {-123.456f, 7.77f}, {1234.5678f, -0.1f},
+                  {3.14159f, 2.71828f}};
+    for (const platform::Matrix& caller : callers) {
+        for (const Place& p : places) {
+            for (float rotation : {0.0f, -0.0f}) {
+                o->x = p.x;
+                o->y = p.y;
+                o->rotation = rotation;
+                platform::Matrix turn = platform::rotationZMatrix(-rotation * 0.017453292f);
+                platform::Matrix place = platform::translationMatrix(p.x, -p.y, 0.0f);
+                platform::Matrix expected = platform::multiply(platform::multiply(turn, place), caller);
+                platform::video().setWorld(caller);
+                o->render();
+                EXPECT_EQ(std::memcmp(&probe->seen, &expected, sizeof expected), 0)
+                    << p.x << "," << p.y << " turned " << rotation;
+                EXPECT_EQ(std::memcmp(&platform::video().world(), &caller, sizeof caller), 0);
+            }
+        }
+    }
 }
 
 TEST_F(ObjectTypeTest, DeletionLetsGoOfTheClaimAndTheCameraTarget) {

@@ -1,5 +1,7 @@
 #include "world/object.h"
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "platform/matrix.h"
@@ -144,13 +146,45 @@ bool Object::update() {
     return onScreen;
 }
 
+namespace {
+
+// turn x place x saved for an object without rotation. With finite x and y,
+// rotationZ(-0 or +0) x translation(x, -y) works out to exactly
+// translation(0 + x, 0 + -y): every other sum is of zeros and comes out +0,
+// and the added 0 turns a -0 coordinate into +0 as the full product does.
+// That times saved gives the same rows 0 to 2 for every object drawn under
+// one saved transform, so they are kept; row 3 is summed in the product's
+// own order.
+platform::Matrix unturnedWorld(float x, float y, const platform::Matrix& saved) {
+    static platform::Matrix lastSaved{};
+    static platform::Matrix lastWorld{};
+    static bool known = false;
+    if (!known || std::memcmp(&lastSaved, &saved, sizeof saved) != 0) {
+        lastSaved = saved;
+        lastWorld = platform::multiply(platform::identityMatrix(), saved);
+        known = true;
+    }
+    platform::Matrix world = lastWorld;
+    const float tx = 0.0f + x;
+    const float ty = 0.0f + -y;
+    for (int j = 0; j < 4; ++j)
+        world.m[3][j] = tx * saved.m[0][j] + ty * saved.m[1][j] + 0.0f * saved.m[2][j] + 1.0f * saved.m[3][j];
+    return world;
+}
+
+}  // namespace
+
 void Object::render() {
     if (!visible) return;
     platform::Video& video = platform::video();
-    platform::Matrix saved = video.world();
-    platform::Matrix turn = platform::rotationZMatrix(-rotation * kDegreesToRadians);
-    platform::Matrix place = platform::translationMatrix(x, -y, 0.0f);
-    video.setWorld(platform::multiply(platform::multiply(turn, place), saved));
+    const platform::Matrix saved = video.world();
+    if (rotation == 0.0f && std::isfinite(x) && std::isfinite(y)) {
+        video.setWorld(unturnedWorld(x, y, saved));
+    } else {
+        platform::Matrix turn = platform::rotationZMatrix(-rotation * kDegreesToRadians);
+        platform::Matrix place = platform::translationMatrix(x, -y, 0.0f);
+        video.setWorld(platform::multiply(platform::multiply(turn, place), saved));
+    }
     if (view) view->draw();
     for (PtrListNode<ObjectView>* n = extraViews.first; n; n = n->next) n->value->draw();
     if (gui) gui->renderRoot();
@@ -364,4 +398,3 @@ void Object::mirrorChildren(float s) {
     for (PtrListNode<Item>* n = children.first; n; n = n->next) n->value->moveByX(n->value->offsetX * s * 2.0f);
 }
 
-Level* Object::worldLevel() const { return level ? level : gLevel; }

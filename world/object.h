@@ -46,7 +46,10 @@ enum AnimName : int32_t {
     kAnimStandDownLeft,
 };
 
-class Object : public Item {
+extern Level* gLevel;
+
+// Final: the motion steppers call the moves directly.
+class Object final : public Item {
 public:
     Object();
     // Leaves its group lists, deletes its views, its own GUI and its
@@ -137,7 +140,7 @@ public:
     // so that an older level's objects never touch a newer level's tables.
     Level* ownLevel() const { return level; }
     // Its own level, else the current one (an object not placed in a layer).
-    Level* worldLevel() const;
+    Level* worldLevel() const { return level ? level : gLevel; }
 
     ObjectData* data = nullptr;  // one counted use
     LayerItem* layer = nullptr;  // owns the object
