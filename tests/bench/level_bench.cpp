@@ -1,11 +1,11 @@
 // Frames of a level with many objects in an item layer: Level::update
 // (camera, the layer's walk, each object's lists, views and on-screen test)
 // plus Level::render (the camera transform, the drawn objects, the interface).
-// About a third of the objects lie inside the view.
 //
-// Workloads: still objects with a static view; animated objects moving with
-// UpdateMove (10,000 and 1,000 of them); and the animated movers with a timer
-// that fires every frame, whose handler runs Set and SetVar.
+// Workloads: still objects with a static view, about a third of them inside
+// the view; animated objects moving with UpdateMove, all inside the view
+// (10,000 and 1,000 of them); and the 10,000 movers with a timer that fires
+// every frame, whose handler runs Set and SetVar.
 //
 // Counters: mallocs a frame (every malloc, calloc and realloc of the process,
 // counted by the hooks below), heap bytes per object (in use after the level
@@ -96,15 +96,18 @@ void writeLevel(int count, Workload workload) {
     }
     w.groups = {"All"};
     w.objects = {ContentSlot(objectTypeRecord(type))};
-    // Rows of 100 spread over the same area whatever the count.
-    const int rowStep = 1000 * 100 / count;
+    // Rows of 100 spread over the same area whatever the count: still
+    // objects over twice the view each way, movers all inside it.
+    const bool inView = workload != Workload::Still;
+    const int width = inView ? 900 : 2000, height = inView ? 700 : 1000;
+    const int rowStep = height * 100 / count;
     std::vector<PlacedObjectSpec> objects;
     objects.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         PlacedObjectSpec o;
         o.id = i;
-        o.x = (i % 100) * 20 - 1000;
-        o.y = (i / 100) * rowStep - 500;
+        o.x = (i % 100) * (width / 100) - width / 2;
+        o.y = (i / 100) * rowStep - height / 2;
         objects.push_back(o);
     }
     LevelSpec level;
