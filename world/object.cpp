@@ -235,26 +235,6 @@ void Object::moveToY(float v) {
     moveChildrenY(d);
 }
 
-void Object::moveByX(float d) {
-    if (d == 0.0f) return;
-    x += d;
-    movedX = true;
-    boxLeft += d;
-    boxRight += d;
-    frameDeltaX += d;
-    moveChildrenX(d);
-}
-
-void Object::moveByY(float d) {
-    if (d == 0.0f) return;
-    y += d;
-    movedY = true;
-    boxTop += d;
-    boxBottom += d;
-    frameDeltaY += d;
-    moveChildrenY(d);
-}
-
 void Object::setXOnly(float v) {
     x = v;
     recomputeBoxX();
@@ -386,11 +366,11 @@ void Object::initEightWayAnimNames() {
 
 // Children
 
-void Object::moveChildrenX(float d) {
+void Object::moveEachChildX(float d) {
     for (PtrListNode<Item>* n = children.first; n; n = n->next) n->value->moveByX(d);
 }
 
-void Object::moveChildrenY(float d) {
+void Object::moveEachChildY(float d) {
     for (PtrListNode<Item>* n = children.first; n; n = n->next) n->value->moveByY(d);
 }
 

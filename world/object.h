@@ -76,8 +76,25 @@ public:
     void placeY(float v) override;
     void moveToX(float v) override;
     void moveToY(float v) override;
-    void moveByX(float d) override;
-    void moveByY(float d) override;
+    // Inline: the motion steppers call these for every moving object.
+    void moveByX(float d) override {
+        if (d == 0.0f) return;
+        x += d;
+        movedX = true;
+        boxLeft += d;
+        boxRight += d;
+        frameDeltaX += d;
+        moveChildrenX(d);
+    }
+    void moveByY(float d) override {
+        if (d == 0.0f) return;
+        y += d;
+        movedY = true;
+        boxTop += d;
+        boxBottom += d;
+        frameDeltaY += d;
+        moveChildrenY(d);
+    }
     // x and the box's left and right only (trial placements).
     void setXOnly(float v);
 
@@ -132,8 +149,12 @@ public:
     void initPlatformAnimNames();
     void initEightWayAnimNames();
 
-    void moveChildrenX(float d);
-    void moveChildrenY(float d);
+    void moveChildrenX(float d) {
+        if (children.first) moveEachChildX(d);
+    }
+    void moveChildrenY(float d) {
+        if (children.first) moveEachChildY(d);
+    }
     void mirrorChildren(float s);
 
     // The level whose tables this object lives in: its layer's level, kept
@@ -178,6 +199,8 @@ public:
     int32_t groundValue = 0;
 
 private:
+    void moveEachChildX(float d);
+    void moveEachChildY(float d);
     void recomputeBoxX();
     void recomputeBoxY();
     void createAnimNames();

@@ -186,12 +186,16 @@ void HeadlessVideo::drawQuad(TextureId tex, const QuadVertex v[4], int frame) {
     RecordedDraw& d = op.draw;
     d.texture = tex;
     d.frame = frame;
-    for (int i = 0; i < 4; ++i) {
+    auto corner = [&](int i) {
         float z;
         transformPoint(world_, v[i].x, v[i].y, v[i].z, d.x[i], d.y[i], z);
         d.u[i] = v[i].u;
         d.v[i] = v[i].v;
-    }
+    };
+    corner(0);
+    corner(1);
+    corner(2);
+    corner(3);
     d.color = v[0].color;
     d.blend = blend_;
     d.projection = projection_;
