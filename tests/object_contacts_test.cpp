@@ -144,6 +144,17 @@ protected:
     }
 };
 
+// The object's group of that name in a handler set of its own (every group
+// copied), so that a command appended to it runs for this object only: the
+// objects of a type share the type's groups.
+ScriptGroupData* ownGroup(Object* o, const char* name) {
+    auto own = std::make_shared<ScriptData>();
+    for (int32_t i = 0; i < o->handlerSet->groupCount(); ++i)
+        own->appendGroup(new ScriptGroupData(*o->handlerSet->groupAt(i)));
+    o->handlerSet = own;
+    return own->findGroup(name);
+}
+
 // Deletes an object now, the way its layer does: out of the layer and the
 // level's tables, then freed.
 void deleteNow(Object* o) {
@@ -351,7 +362,7 @@ TEST_F(ObjectContactsTest, ClearingTheCollisionTypeInAHandlerStopsTheFrameAndLea
     object(1)->collisionType = 1;
     Object* walker = object(2);
     walker->collisionType = 3;
-    ScriptGroupData* enter = object(0)->handlerSet->findGroup("onEnterWalker");
+    ScriptGroupData* enter = ownGroup(object(0), "onEnterWalker");
     ASSERT_TRUE(enter);
     enter->appendCommand((new TestCommand("stop"))->onExecute([](TestAction&, Script* self) {
         static_cast<Object*>(self)->collisionType = 0;
@@ -375,9 +386,9 @@ TEST_F(ObjectContactsTest, HandlersMayDeleteThePlatformOrTheZoneTheyBelongTo) {
     object(2)->collisionType = 6;
     walker->collisionType = 3;
     move(3);
-    object(0)->handlerSet->findGroup("onDropOnWalker")->appendCommand((new TestCommand("gone"))->onExecute(
+    ownGroup(object(0), "onDropOnWalker")->appendCommand((new TestCommand("gone"))->onExecute(
         [this](TestAction&, Script*) { deleteNow(object(0)); }));
-    object(1)->handlerSet->findGroup("onEnterWalker")->appendCommand((new TestCommand("gone"))->onExecute(
+    ownGroup(object(1), "onEnterWalker")->appendCommand((new TestCommand("gone"))->onExecute(
         [this](TestAction&, Script*) { deleteNow(object(1)); }));
     frames(1);
     EXPECT_EQ(object(1), nullptr);

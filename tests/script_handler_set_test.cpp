@@ -129,22 +129,67 @@ TEST(HandlerSet, JoinedNamesUseTheSharedBufferAndAreCutAt35) {
     EXPECT_EQ(std::string(gEventNameBuffer), longName);
 }
 
-TEST(HandlerSet, CopyIsDeepAndIndependent) {
+TEST(HandlerSet, ACopySharesTheGroupsAndAMergeChangesOnlyItsOwn) {
     TempDir dir;
-    writeSet("set.mv", {group("onInit", 2, {kA, kB}), group("proc", 0, {})});
+    writeSet("set.mv", {group("onInit", 2, {kA, kB}), group("proc", 0, {}), group("kept", 0, {kY})});
     auto set = readSet("set.mv");
     auto copy = std::make_unique<ScriptData>(*set);
-    ASSERT_EQ(copy->groupCount(), 2);
-    const ScriptGroupData* original = set->groupAt(0);
-    const ScriptGroupData* copied = copy->groupAt(0);
-    EXPECT_NE(original, copied);
-    EXPECT_NE(original->name, copied->name);
-    EXPECT_EQ(copied->mergeMode, 2);
-    EXPECT_NE(original->commandRecords()[0], copied->commandRecords()[0]);
-    set.reset();  // the copy owns its own names and records
+    ASSERT_EQ(copy->groupCount(), 3);
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(copy->groupAt(i), set->groupAt(i)) << i;
+    // Appending and prepending to a shared group give the copy a group of its
+    // own first: the original set keeps its commands.
+    mergeInto(*copy, {group("onInit", 3, {kX}), group("proc", 2, {kY})});
+    EXPECT_EQ(opcodesOf(set->findGroup("onInit")), (std::vector<int32_t>{kA, kB}));
+    EXPECT_EQ(opcodesOf(set->findGroup("proc")), (std::vector<int32_t>{}));
+    EXPECT_EQ(opcodesOf(copy->findGroup("onInit")), (std::vector<int32_t>{kA, kB, kX}));
+    EXPECT_EQ(opcodesOf(copy->findGroup("proc")), (std::vector<int32_t>{kY}));
+    EXPECT_EQ(copy->findGroup("onInit")->mergeMode, 2);
+    EXPECT_EQ(copy->findGroup("kept"), set->findGroup("kept"));
+    set.reset();  // the copy's records outlive the set they came from
     EXPECT_STREQ(copy->groupAt(0)->name, "onInit");
     EXPECT_TRUE(recordMatches(copy->groupAt(0)->commandRecords()[0], sampleCommand(kA)));
     EXPECT_TRUE(recordMatches(copy->groupAt(0)->commandRecords()[1], sampleCommand(kB)));
+    EXPECT_TRUE(recordMatches(copy->findGroup("kept")->commandRecords()[0], sampleCommand(kY)));
+}
+
+TEST(HandlerSet, MergedOverABaseReturnsTheBaseForAnEmptyBlockAndLeavesItUnchanged) {
+    TempDir dir;
+    writeSet("set.mv", {group("onHit", 0, {kA})});
+    std::shared_ptr<ScriptData> base = readSet("set.mv");
+    writeSet("none.mv", {});
+    writeSet("block.mv", {group("onHit", 3, {kB}), group("onNew", 0, {kX})});
+    {
+        std::unique_ptr<FileStream> stream(openStream("none.mv", "rb"));
+        EXPECT_EQ(ScriptData::mergedOver(base, *stream), base);
+    }
+    {
+        std::unique_ptr<FileStream> stream(openStream("none.mv", "rb"));
+        std::shared_ptr<ScriptData> empty = ScriptData::mergedOver(nullptr, *stream);
+        ASSERT_NE(empty, nullptr);
+        EXPECT_EQ(empty->groupCount(), 0);
+    }
+    std::unique_ptr<FileStream> stream(openStream("block.mv", "rb"));
+    std::shared_ptr<ScriptData> merged = ScriptData::mergedOver(base, *stream);
+    EXPECT_EQ(stream->remaining(), 0);
+    ASSERT_NE(merged, base);
+    EXPECT_EQ(namesOf(*merged), (std::vector<std::string>{"onHit", "onNew"}));
+    EXPECT_EQ(opcodesOf(merged->findGroup("onHit")), (std::vector<int32_t>{kA, kB}));
+    EXPECT_EQ(namesOf(*base), (std::vector<std::string>{"onHit"}));
+    EXPECT_EQ(opcodesOf(base->findGroup("onHit")), (std::vector<int32_t>{kA}));
+}
+
+TEST(HandlerSet, AMergeNeverChangesAGroupARunningActionHolds) {
+    TempDir dir;
+    writeSet("set.mv", {group("onHit", 0, {kA, kB})});
+    auto set = readSet("set.mv");
+    // What a running action keeps of its group.
+    std::shared_ptr<const void> hold = set->findGroup("onHit")->shared_from_this();
+    ActionData* const* held = set->findGroup("onHit")->commandRecords();
+    mergeInto(*set, {group("onHit", 2, {kX})});
+    EXPECT_EQ(opcodesOf(set->findGroup("onHit")), (std::vector<int32_t>{kX, kA, kB}));
+    auto* heldGroup = static_cast<const ScriptGroupData*>(hold.get());
+    EXPECT_EQ(heldGroup->commandRecords(), held);
+    EXPECT_EQ(opcodesOf(heldGroup), (std::vector<int32_t>{kA, kB}));
 }
 
 struct MergeCase {

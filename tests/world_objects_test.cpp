@@ -4,6 +4,7 @@
 // update and its drawing transform.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -241,6 +242,49 @@ TEST(ObjectAnimNames, WhicheverTableComesFirstStays) {
     EXPECT_EQ(eightWay.animNames[21], nullptr);
 }
 
+TEST(ObjectHandlers, PlacedObjectsShareTheTypesHandlersAndOverridesChangeOnlyTheirOwn) {
+    TempDir dir;
+    Game game;
+    gGame = &game;
+    ContentWriter w;
+    ObjectTypeSpec type;
+    type.handlers = {{"onInit", 0, {cmd::logText("t;")}}, {"onHit", 0, {cmd::logText("hit;")}}};
+    w.objects = {ContentSlot(objectTypeRecord(type))};
+    LevelSpec level;
+    level.layers = {itemLayer("Items", 800, 600,
+                              {placed(0, 0, 0, 0), placed(0, 1, 0, 0, {{"onInit", 3, {cmd::logText("b;")}}}),
+                               placed(0, 2, 0, 0, {{"onInit", 2, {cmd::logText("c;")}}}),
+                               placed(0, 3, 0, 0, {{"onInit", 1, {cmd::logText("d;")}}}), placed(0, 4, 0, 0)})};
+    w.levels = {{"L.mv", levelBody(level)}};
+    completeForLevels(w);
+    w.write();
+    {
+        ContentSession session;
+        auto world = std::make_unique<Level>();
+        world->load("L.mv");
+        // The later plain object still runs the type's own group.
+        EXPECT_EQ(scriptLog(), "t;t;b;c;t;d;t;");
+        Object* objects[5];
+        for (int32_t id = 0; id < 5; ++id) {
+            objects[id] = dynamic_cast<Object*>(world->findObject(id));
+            ASSERT_NE(objects[id], nullptr) << id;
+        }
+        const ScriptData* typeSet = gData->objects.at(0)->script.get();
+        EXPECT_EQ(objects[0]->handlerSet.get(), typeSet);
+        EXPECT_EQ(objects[4]->handlerSet.get(), typeSet);
+        for (int32_t id = 1; id <= 3; ++id) {
+            EXPECT_NE(objects[id]->handlerSet.get(), typeSet) << id;
+            EXPECT_NE(objects[id]->handlerSet->findGroup("onInit"), typeSet->findGroup("onInit")) << id;
+            EXPECT_EQ(objects[id]->handlerSet->findGroup("onHit"), typeSet->findGroup("onHit")) << id;
+        }
+        for (Object* o : objects) o->fireEvent("onHit");
+        EXPECT_EQ(scriptLog(), "t;t;b;c;t;d;t;hit;hit;hit;hit;hit;");
+        world.reset();
+        deleteRetired();
+    }
+    gGame = nullptr;
+}
+
 // Content with object types for the tests below.
 class ObjectTypeTest : public ::testing::Test {
 protected:
@@ -323,8 +367,9 @@ TEST_F(ObjectTypeTest, TheRecordLoadsOnFirstUseAndIsCounted) {
         EXPECT_EQ(data->views[2]->type, ObjectViewData::kAnimated);
         ASSERT_NE(data->script, nullptr);
         EXPECT_NE(data->script->findGroup("onInit"), nullptr);
-        // Each object has its own copy of the handlers and extents from the type.
-        EXPECT_NE(a->handlerSet.get(), data->script.get());
+        // Each object runs the type's handlers and takes its extents from the type.
+        EXPECT_EQ(a->handlerSet.get(), data->script.get());
+        EXPECT_EQ(b->handlerSet.get(), data->script.get());
         EXPECT_EQ(a->extentLeft, 4);
         EXPECT_EQ(a->boxTop, -8.0f);
         EXPECT_EQ(a->view->data, data->views[0]);
@@ -438,6 +483,59 @@ TEST_F(ObjectTypeTest, DrawnTurnedAboutItsOriginThenMovedUnderTheCallersTransfor
     o->visible = false;
     o->render();
     EXPECT_TRUE(rendertest::takeDraws().empty());
+}
+
+// A view that keeps the world transform it is drawn under.
+class WorldProbe : public ObjectView {
+public:
+    explicit WorldProbe(ObjectViewData* d) : ObjectView(d) {}
+    void draw() override { seen = platform::video().world(); }
+    platform::Matrix seen{};
+};
+
+TEST_F(ObjectTypeTest, AnUnturnedObjectIsDrawnUnderExactlyTheFullProduct) {
+    // The transform render() draws under against rotation x translation x
+    // caller's transform, bit for bit: signed zeros, far and fractional
+    // positions, callers' transforms that turn, scale or hold negative zeros.
+    auto o = made(0);
+    auto* probe = new WorldProbe(o->view->data);
+    delete o->view;
+    o->view = probe;
+    platform::Matrix skewed = platform::multiply(platform::scalingMatrix(2.0f, 0.5f),
+                                                 platform::translationMatrix(-7.25f, 3.0f, 0.0f));
+    skewed.m[0][1] = -0.0f;
+    skewed.m[3][0] = -0.0f;
+    skewed.m[2][2] = -0.0f;
+    const platform::Matrix turned = platform::multiply(platform::rotationZMatrix(0.3f),
+                                                       platform::translationMatrix(0.1f, -0.7f, 0.0f));
+    // Where a negative zero of the position would survive every sum.
+    platform::Matrix zeros = platform::identityMatrix();
+    zeros.m[2][0] = zeros.m[2][1] = -1.0f;
+    zeros.m[3][0] = zeros.m[3][1] = -0.0f;
+    const platform::Matrix callers[] = {platform::identityMatrix(), platform::translationMatrix(-10.0f, 0.0f, 0.0f),
+                                        skewed, turned, zeros};
+    struct Place {
+        float x, y;
+    } places[] = {{50, 20},           {-0.0f, 0.0f},         {0.0f, -0.0f},      {-0.0f, -0.0f},
+                  {1e30f, -3.5f},     {-123.456f, 7e-39f},   {-123.456f, 7.77f}, {1234.5678f, -0.1f},
+                  {3.14159f, 2.71828f}};
+    for (const platform::Matrix& caller : callers) {
+        for (const Place& p : places) {
+            for (float rotation : {0.0f, -0.0f}) {
+                o->x = p.x;
+                o->y = p.y;
+                o->rotation = rotation;
+                platform::Matrix turn = platform::rotationZMatrix(-rotation * 0.017453292f);
+                platform::Matrix place = platform::translationMatrix(p.x, -p.y, 0.0f);
+                platform::Matrix expected = platform::multiply(platform::multiply(turn, place), caller);
+                platform::video().setWorld(caller);
+                o->render();
+                EXPECT_EQ(std::memcmp(&probe->seen, &expected, sizeof expected), 0)
+                    << p.x << "," << p.y << " turned " << rotation;
+                EXPECT_EQ(std::memcmp(&platform::video().world(), &caller, sizeof caller), 0);
+            }
+        }
+    }
 }
 
 TEST_F(ObjectTypeTest, DeletionLetsGoOfTheClaimAndTheCameraTarget) {

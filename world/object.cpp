@@ -1,5 +1,7 @@
 #include "world/object.h"
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "platform/matrix.h"
@@ -81,7 +83,6 @@ bool Object::loadFromStream(FileStream& stream, LayerItem* owner) {
         Console::log("Object type [%d] not found: object [%d] skipped", typeIndex, id);
         return false;
     }
-    setHandlerSet(data->script ? new ScriptData(*data->script) : new ScriptData());
     x = px;
     y = py;
     if (customExtents) {
@@ -95,7 +96,8 @@ bool Object::loadFromStream(FileStream& stream, LayerItem* owner) {
         extentUp = data->extentUp;
         extentDown = data->extentDown;
     }
-    handlerSet->merge(stream);
+    // The type's set itself unless the record overrides some of it.
+    handlerSet = ScriptData::mergedOver(data->script, stream);
     finishInit();
     return true;
 }
@@ -105,7 +107,7 @@ bool Object::initFromData(int32_t typeIndex, LayerItem* owner) {
     level = owner ? owner->level : gLevel;
     data = gData ? gData->getObjectData(typeIndex) : nullptr;
     if (!data) return false;
-    setHandlerSet(data->script ? new ScriptData(*data->script) : new ScriptData());
+    handlerSet = data->script ? data->script : std::make_shared<ScriptData>();
     x = y = 0.0f;
     extentLeft = data->extentLeft;
     extentRight = data->extentRight;
@@ -144,13 +146,45 @@ bool Object::update() {
     return onScreen;
 }
 
+namespace {
+
+// turn x place x saved for an object without rotation. With finite x and y,
+// rotationZ(-0 or +0) x translation(x, -y) works out to exactly
+// translation(0 + x, 0 + -y): every other sum is of zeros and comes out +0,
+// and the added 0 turns a -0 coordinate into +0 as the full product does.
+// That times saved gives the same rows 0 to 2 for every object drawn under
+// one saved transform, so they are kept; row 3 is summed in the product's
+// own order.
+platform::Matrix unturnedWorld(float x, float y, const platform::Matrix& saved) {
+    static platform::Matrix lastSaved{};
+    static platform::Matrix lastWorld{};
+    static bool known = false;
+    if (!known || std::memcmp(&lastSaved, &saved, sizeof saved) != 0) {
+        lastSaved = saved;
+        lastWorld = platform::multiply(platform::identityMatrix(), saved);
+        known = true;
+    }
+    platform::Matrix world = lastWorld;
+    const float tx = 0.0f + x;
+    const float ty = 0.0f + -y;
+    for (int j = 0; j < 4; ++j)
+        world.m[3][j] = tx * saved.m[0][j] + ty * saved.m[1][j] + 0.0f * saved.m[2][j] + 1.0f * saved.m[3][j];
+    return world;
+}
+
+}  // namespace
+
 void Object::render() {
     if (!visible) return;
     platform::Video& video = platform::video();
-    platform::Matrix saved = video.world();
-    platform::Matrix turn = platform::rotationZMatrix(-rotation * kDegreesToRadians);
-    platform::Matrix place = platform::translationMatrix(x, -y, 0.0f);
-    video.setWorld(platform::multiply(platform::multiply(turn, place), saved));
+    const platform::Matrix saved = video.world();
+    if (rotation == 0.0f && std::isfinite(x) && std::isfinite(y)) {
+        video.setWorld(unturnedWorld(x, y, saved));
+    } else {
+        platform::Matrix turn = platform::rotationZMatrix(-rotation * kDegreesToRadians);
+        platform::Matrix place = platform::translationMatrix(x, -y, 0.0f);
+        video.setWorld(platform::multiply(platform::multiply(turn, place), saved));
+    }
     if (view) view->draw();
     for (PtrListNode<ObjectView>* n = extraViews.first; n; n = n->next) n->value->draw();
     if (gui) gui->renderRoot();
@@ -197,26 +231,6 @@ void Object::moveToY(float v) {
     y = v;
     movedY = true;
     recomputeBoxY();
-    frameDeltaY += d;
-    moveChildrenY(d);
-}
-
-void Object::moveByX(float d) {
-    if (d == 0.0f) return;
-    x += d;
-    movedX = true;
-    boxLeft += d;
-    boxRight += d;
-    frameDeltaX += d;
-    moveChildrenX(d);
-}
-
-void Object::moveByY(float d) {
-    if (d == 0.0f) return;
-    y += d;
-    movedY = true;
-    boxTop += d;
-    boxBottom += d;
     frameDeltaY += d;
     moveChildrenY(d);
 }
@@ -352,11 +366,11 @@ void Object::initEightWayAnimNames() {
 
 // Children
 
-void Object::moveChildrenX(float d) {
+void Object::moveEachChildX(float d) {
     for (PtrListNode<Item>* n = children.first; n; n = n->next) n->value->moveByX(d);
 }
 
-void Object::moveChildrenY(float d) {
+void Object::moveEachChildY(float d) {
     for (PtrListNode<Item>* n = children.first; n; n = n->next) n->value->moveByY(d);
 }
 
@@ -364,4 +378,3 @@ void Object::mirrorChildren(float s) {
     for (PtrListNode<Item>* n = children.first; n; n = n->next) n->value->moveByX(n->value->offsetX * s * 2.0f);
 }
 
-Level* Object::worldLevel() const { return level ? level : gLevel; }

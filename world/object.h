@@ -46,7 +46,10 @@ enum AnimName : int32_t {
     kAnimStandDownLeft,
 };
 
-class Object : public Item {
+extern Level* gLevel;
+
+// Final: the motion steppers call the moves directly.
+class Object final : public Item {
 public:
     Object();
     // Leaves its group lists, deletes its views, its own GUI and its
@@ -59,7 +62,7 @@ public:
     // stays in step) and the object is not built; the caller deletes it.
     bool loadFromStream(FileStream& stream, LayerItem* owner);
     // For objects made at run time: the type (loaded, one use counted), its
-    // handler set copied, x = y = 0, extents from the type. The caller places
+    // handler set shared, x = y = 0, extents from the type. The caller places
     // the object and calls finishInit. False when the index names no type.
     bool initFromData(int32_t typeIndex, LayerItem* owner);
     // Box from extents and position, the type's group joined, the main view
@@ -73,8 +76,25 @@ public:
     void placeY(float v) override;
     void moveToX(float v) override;
     void moveToY(float v) override;
-    void moveByX(float d) override;
-    void moveByY(float d) override;
+    // Inline: the motion steppers call these for every moving object.
+    void moveByX(float d) override {
+        if (d == 0.0f) return;
+        x += d;
+        movedX = true;
+        boxLeft += d;
+        boxRight += d;
+        frameDeltaX += d;
+        moveChildrenX(d);
+    }
+    void moveByY(float d) override {
+        if (d == 0.0f) return;
+        y += d;
+        movedY = true;
+        boxTop += d;
+        boxBottom += d;
+        frameDeltaY += d;
+        moveChildrenY(d);
+    }
     // x and the box's left and right only (trial placements).
     void setXOnly(float v);
 
@@ -129,15 +149,19 @@ public:
     void initPlatformAnimNames();
     void initEightWayAnimNames();
 
-    void moveChildrenX(float d);
-    void moveChildrenY(float d);
+    void moveChildrenX(float d) {
+        if (children.first) moveEachChildX(d);
+    }
+    void moveChildrenY(float d) {
+        if (children.first) moveEachChildY(d);
+    }
     void mirrorChildren(float s);
 
     // The level whose tables this object lives in: its layer's level, kept
     // so that an older level's objects never touch a newer level's tables.
     Level* ownLevel() const { return level; }
     // Its own level, else the current one (an object not placed in a layer).
-    Level* worldLevel() const;
+    Level* worldLevel() const { return level ? level : gLevel; }
 
     ObjectData* data = nullptr;  // one counted use
     LayerItem* layer = nullptr;  // owns the object
@@ -175,6 +199,8 @@ public:
     int32_t groundValue = 0;
 
 private:
+    void moveEachChildX(float d);
+    void moveEachChildY(float d);
     void recomputeBoxX();
     void recomputeBoxY();
     void createAnimNames();

@@ -45,8 +45,9 @@ public:
     int32_t* collideGroups = nullptr;  // new[]
     int32_t viewCount = 0;
     ObjectViewData** views = nullptr;  // owned array of owned descriptions
-    // Shared with the objects' running actions (their records stay valid
-    // while they run); each object takes its own copy.
+    // Shared with the type's objects and their running actions (the records
+    // stay valid while anything runs them); an object whose record overrides
+    // handlers holds a merged copy that shares the groups it leaves alone.
     std::shared_ptr<ScriptData> script;
 
 private:

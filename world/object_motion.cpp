@@ -95,6 +95,7 @@ float Object::stepGravity() {
         speedY = v + h;
         step = l * D;
     }
-    moveByY(step);
+    // A step of 0 moves nothing (moveByY would return at once).
+    if (step != 0.0f) moveByY(step);
     return step;
 }

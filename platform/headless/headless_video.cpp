@@ -171,28 +171,34 @@ void HeadlessVideo::clearRect(int x0, int y0, int x1, int y1, uint32_t argb) {
 
 void HeadlessVideo::present() {
     ++presentCount;
-    presented_ = std::move(ops_);
+    // Swapped, not moved: both vectors keep their capacity, so a steady
+    // frame records without growing either.
+    presented_.swap(ops_);
     ops_.clear();
     presentedOnce_ = true;
 }
 
 void HeadlessVideo::drawQuad(TextureId tex, const QuadVertex v[4], int frame) {
     ++drawCalls_;
-    RecordedOp op;
+    // Built in place: a draw is recorded for every quad of every frame.
+    RecordedOp& op = ops_.emplace_back();
     op.isDraw = true;
     RecordedDraw& d = op.draw;
     d.texture = tex;
     d.frame = frame;
-    for (int i = 0; i < 4; ++i) {
+    auto corner = [&](int i) {
         float z;
         transformPoint(world_, v[i].x, v[i].y, v[i].z, d.x[i], d.y[i], z);
         d.u[i] = v[i].u;
         d.v[i] = v[i].v;
-    }
+    };
+    corner(0);
+    corner(1);
+    corner(2);
+    corner(3);
     d.color = v[0].color;
     d.blend = blend_;
     d.projection = projection_;
-    ops_.push_back(op);
 }
 
 std::vector<RecordedDraw> HeadlessVideo::draws() const {

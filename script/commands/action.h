@@ -5,9 +5,11 @@
 // The 139 records are CommandRecords (command_record.h) laid out by the one
 // command table (command_table.h); their classes are in records/*.h.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "services/core/block_pool.h"
 #include "services/core/lifetime.h"
 
 class Script;
@@ -37,6 +39,10 @@ public:
 class Action : public Tracked {
 public:
     virtual ~Action() = default;
+    // An action is made and freed for every command run: its memory is recycled.
+    static void* operator new(std::size_t size) { return blockpool::allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { blockpool::release(block, size); }
+
     virtual ActionRunCode execute(Script* self) { return kRunDone; }
     // false: remove and delete.
     virtual bool update() { return false; }

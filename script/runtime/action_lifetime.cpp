@@ -1,25 +1,11 @@
 #include "script/runtime/action_lifetime.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "script/commands/action.h"
 
-namespace {
-// Innermost last. Nesting is shallow (a few levels of handlers calling handlers).
-std::vector<Action*>& runningActions() {
-    static std::vector<Action*> stack;
-    return stack;
-}
-}  // namespace
-
-RunningAction::RunningAction(Action* action) { runningActions().push_back(action); }
-
-RunningAction::~RunningAction() { runningActions().pop_back(); }
-
 bool isActionRunning(const Action* action) {
-    const std::vector<Action*>& stack = runningActions();
-    return std::find(stack.begin(), stack.end(), action) != stack.end();
+    for (const RunningAction* r = RunningAction::innermost(); r; r = r->outer())
+        if (r->action() == action) return true;
+    return false;
 }
 
 void disposeAction(Action* action) {
@@ -30,6 +16,6 @@ void disposeAction(Action* action) {
 }
 
 std::shared_ptr<const void> currentRecordHold() {
-    const std::vector<Action*>& stack = runningActions();
-    return stack.empty() ? nullptr : stack.back()->recordHold;
+    const RunningAction* r = RunningAction::innermost();
+    return r ? r->action()->recordHold : nullptr;
 }

@@ -43,13 +43,24 @@
 
 class Action;
 
-// Marks an action as running for the lifetime of the guard.
+// Marks an action as running for the lifetime of the guard. The guards on
+// the stack link into the list of running actions, innermost first: marking
+// costs two stores and never allocates.
 class RunningAction {
 public:
-    explicit RunningAction(Action* action);
-    ~RunningAction();
+    explicit RunningAction(Action* action) : action_(action), outer_(innermost_) { innermost_ = this; }
+    ~RunningAction() { innermost_ = outer_; }
     RunningAction(const RunningAction&) = delete;
     RunningAction& operator=(const RunningAction&) = delete;
+
+    static const RunningAction* innermost() { return innermost_; }
+    Action* action() const { return action_; }
+    const RunningAction* outer() const { return outer_; }
+
+private:
+    Action* action_;
+    const RunningAction* outer_;
+    static inline const RunningAction* innermost_ = nullptr;
 };
 
 // True while the action's execute or update is on the call stack.

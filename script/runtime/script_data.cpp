@@ -76,11 +76,6 @@ ScriptData::ScriptData(FileStream& stream) {
     for (int32_t i = 0; i < count; ++i) groups_.push_back(std::make_shared<ScriptGroupData>(stream));
 }
 
-ScriptData::ScriptData(const ScriptData& source) {
-    groups_.reserve(source.groups_.size());
-    for (const auto& group : source.groups_) groups_.push_back(std::make_shared<ScriptGroupData>(*group));
-}
-
 ScriptGroupData* ScriptData::findGroup(const char* name) const {
     if (!name) return nullptr;
     for (const auto& group : groups_)
@@ -107,8 +102,23 @@ void ScriptData::appendGroup(ScriptGroupData* group) {
     if (group) groups_.push_back(std::shared_ptr<ScriptGroupData>(group));
 }
 
-void ScriptData::merge(FileStream& stream) {
+ScriptGroupData& ScriptData::ownGroup(size_t index) {
+    std::shared_ptr<ScriptGroupData>& group = groups_[index];
+    if (group.use_count() > 1) group = std::make_shared<ScriptGroupData>(*group);
+    return *group;
+}
+
+void ScriptData::merge(FileStream& stream) { mergeGroups(stream, stream.readI32()); }
+
+std::shared_ptr<ScriptData> ScriptData::mergedOver(const std::shared_ptr<ScriptData>& base, FileStream& stream) {
     int32_t count = stream.readI32();
+    if (count <= 0) return base ? base : std::make_shared<ScriptData>();
+    auto merged = base ? std::make_shared<ScriptData>(*base) : std::make_shared<ScriptData>();
+    merged->mergeGroups(stream, count);
+    return merged;
+}
+
+void ScriptData::mergeGroups(FileStream& stream, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         // The block's records are cloned into the set, never moved, and the
         // block's group is deleted after.
@@ -118,11 +128,11 @@ void ScriptData::merge(FileStream& stream) {
             groups_.push_back(std::make_shared<ScriptGroupData>(read));
             continue;
         }
-        ScriptGroupData& existing = *groups_[static_cast<size_t>(index)];
+        const size_t at = static_cast<size_t>(index);
         switch (read.mergeMode) {
-        case kMergeReplace: groups_[static_cast<size_t>(index)] = std::make_shared<ScriptGroupData>(read); break;
-        case kMergePrepend: existing.prependClonesOf(read); break;
-        case kMergeAppend: existing.appendClonesOf(read); break;
+        case kMergeReplace: groups_[at] = std::make_shared<ScriptGroupData>(read); break;
+        case kMergePrepend: ownGroup(at).prependClonesOf(read); break;
+        case kMergeAppend: ownGroup(at).appendClonesOf(read); break;
         default: break;
         }
     }

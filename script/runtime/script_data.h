@@ -7,8 +7,10 @@
 //
 // Groups are shared: a running action holds the group its record came from
 // (see action_lifetime.h), so replacing or deleting a set never frees records
-// that are still in use. Merging is for sets whose commands are not running
-// yet (a level's or an object's fresh copy); it may reallocate a group's array.
+// that are still in use. Records never change once read, so a copied set
+// shares its groups with the set it came from (every object of a type runs
+// the type's records); merging gives the set a group of its own before it
+// changes one that anything else holds.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -57,8 +59,8 @@ class ScriptData {
 public:
     ScriptData() = default;
     explicit ScriptData(FileStream& stream);
-    // A deep copy: every group copied, every record cloned.
-    ScriptData(const ScriptData& source);
+    // The same groups, shared.
+    ScriptData(const ScriptData& source) = default;
     ScriptData& operator=(const ScriptData&) = delete;
     virtual ~ScriptData() = default;
 
@@ -72,6 +74,9 @@ public:
     // place, 2 prepends and 3 appends clones of the commands, any other mode
     // leaves it unchanged.
     void merge(FileStream& stream);
+    // base itself when the stream's block has no groups (an empty set for no
+    // base); else a copy of base with the block merged.
+    static std::shared_ptr<ScriptData> mergedOver(const std::shared_ptr<ScriptData>& base, FileStream& stream);
 
     int32_t groupCount() const { return static_cast<int32_t>(groups_.size()); }
     ScriptGroupData* groupAt(int32_t index) const;
@@ -79,5 +84,9 @@ public:
     void appendGroup(ScriptGroupData* group);
 
 private:
+    void mergeGroups(FileStream& stream, int32_t count);
+    // The group at index, first copied when anything else holds it.
+    ScriptGroupData& ownGroup(size_t index);
+
     std::vector<std::shared_ptr<ScriptGroupData>> groups_;
 };

@@ -17,15 +17,17 @@
 #include <memory>
 #include <vector>
 
+#include "services/core/block_pool.h"
+
 struct Lifeline {
     bool alive = true;
 };
 
 class Tracked {
 public:
-    Tracked() : lifeline_(std::make_shared<Lifeline>()) {}
+    Tracked() : lifeline_(newLifeline()) {}
     // A copy is a new thing with its own lifeline.
-    Tracked(const Tracked&) : lifeline_(std::make_shared<Lifeline>()) {}
+    Tracked(const Tracked&) : lifeline_(newLifeline()) {}
     Tracked& operator=(const Tracked&) { return *this; }
     virtual ~Tracked() { lifeline_->alive = false; }
 
@@ -33,6 +35,11 @@ public:
     bool isAlive() const { return lifeline_->alive; }
 
 private:
+    // Every action has one: the blocks are recycled.
+    static std::shared_ptr<Lifeline> newLifeline() {
+        return std::allocate_shared<Lifeline>(blockpool::Allocator<Lifeline>());
+    }
+
     std::shared_ptr<Lifeline> lifeline_;
 };
 

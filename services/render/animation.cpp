@@ -57,8 +57,3 @@ void AnimationState::advance(AnimationData& data) {
         current = data.sharedFrame;
     }
 }
-
-int32_t AnimationState::frame(const AnimationData& data) const {
-    if (!data.hasFrames() || current < 0 || current >= data.frameCount) return -1;
-    return data.frames[current];
-}

@@ -39,7 +39,10 @@ struct AnimationState {
     // frames, or locked to the clock with a frame time of 0, stays put.
     void advance(AnimationData& data);
     // The image frame shown, or -1 when there is none.
-    int32_t frame(const AnimationData& data) const;
+    int32_t frame(const AnimationData& data) const {
+        if (!data.hasFrames() || current < 0 || current >= data.frameCount) return -1;
+        return data.frames[current];
+    }
     bool finished(const AnimationData& data) const { return current == data.frameCount - 1; }
 };
 

@@ -21,5 +21,8 @@ inline uint32_t colorToArgb(float r, float g, float b, float a) {
 }
 
 inline uint32_t colorToArgb(const Color* c) {
-    return c ? colorToArgb(c->r, c->g, c->b, c->a) : 0xFFFFFFFFu;
+    if (!c) return 0xFFFFFFFFu;
+    // Most views are never tinted: opaque white is 255 in every channel.
+    if (c->r == 1.0f && c->g == 1.0f && c->b == 1.0f && c->a == 1.0f) return 0xFFFFFFFFu;
+    return colorToArgb(c->r, c->g, c->b, c->a);
 }

@@ -279,18 +279,6 @@ float Image::frameHeight(int32_t index) const {
     return uv ? (uv->vTop - uv->vBottom) * static_cast<float>(height) : 0.0f;
 }
 
-void Image::drawQuad(float x0, float x1, float y0, float y1, float uAtX0, float uAtX1, float vAtY1, float vAtY0,
-                     uint32_t argb, int32_t frameIndex) const {
-    if (!pixelsLoaded) return;
-    const platform::QuadVertex v[4] = {
-        {x0, y0, 0.0f, argb, uAtX0, vAtY0},
-        {x1, y0, 0.0f, argb, uAtX1, vAtY0},
-        {x0, y1, 0.0f, argb, uAtX0, vAtY1},
-        {x1, y1, 0.0f, argb, uAtX1, vAtY1},
-    };
-    platform::video().drawQuad(texture, v, frameIndex);
-}
-
 void Image::drawFrameAt(int32_t index, float x, float y, float w, float h, const Color* color, int32_t flip) const {
     const UV* uv = frame(index);
     if (!uv) return;

@@ -1,10 +1,26 @@
-// One frame of a level with 10,000 objects in an item layer: Level::update
+// Frames of a level with many objects in an item layer: Level::update
 // (camera, the layer's walk, each object's lists, views and on-screen test)
 // plus Level::render (the camera transform, the drawn objects, the interface).
-// About a third of the objects lie inside the view.
+//
+// Workloads: still objects with a static view, about a third of them inside
+// the view; animated objects moving with UpdateMove, all inside the view
+// (10,000 and 1,000 of them); and the 10,000 movers with a timer that fires
+// every frame, whose handler runs Set and SetVar.
+//
+// Counters: mallocs a frame (every malloc, calloc and realloc of the process,
+// counted by the hooks below), heap bytes per object (in use after the level
+// is loaded and warmed up, less what was in use before), draws a frame.
+// Instructions: run under valgrind --tool=callgrind; each benchmark run dumps
+// the measured loop alone as "<name> frames=<n> objects=<m>".
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <valgrind/callgrind.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/headless/headless_video.h"
@@ -13,16 +29,48 @@
 #include "services/core/lifetime.h"
 #include "support/content_writer.h"
 #include "support/content_writer_session.h"
+#include "support/headless_runner.h"
 #include "support/image_writer.h"
 #include "support/temp_dir.h"
 #include "support/world_writer.h"
 #include "world/level.h"
 
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* p, size_t size);
+}
+
+namespace {
+std::atomic<int64_t> gMallocs{0};
+}  // namespace
+
+extern "C" void* malloc(size_t size) {
+    gMallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+
+extern "C" void* calloc(size_t count, size_t size) {
+    gMallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+
+extern "C" void* realloc(void* p, size_t size) {
+    gMallocs.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, size);
+}
+
 namespace {
 
-constexpr int kObjects = 10000;
+enum class Workload { Still, Moving, Timers };
 
-void writeLevel() {
+CommandSpec set(const std::string& object, int32_t property, std::vector<std::string> values) {
+    return cmd::make(115, {cmd::text(object), cmd::num(property), cmd::list(std::move(values))});
+}
+
+CommandSpec updateMove(const std::string& object) { return cmd::make(0, {cmd::text(object)}); }
+
+void writeLevel(int count, Workload workload) {
     ContentWriter w;
     w.images = {ContentSlot(imagew::imageRecord("strip"))};
     w.graphicsPack = std::vector<PackEntry>{
@@ -31,51 +79,104 @@ void writeLevel() {
     view.w = view.h = 16;
     ObjectTypeSpec type;
     type.group = 0;
-    type.views = {imagew::objectStaticView(view, 0)};
+    if (workload == Workload::Still) {
+        type.views = {imagew::objectStaticView(view, 0)};
+    } else {
+        type.views = {imagew::objectAnimatedView(view, {0, 1}, 100, true, false, 0)};
+        // No gravity and no deceleration: the objects keep moving right, slowly
+        // enough to stay where they are over the many frames of a run.
+        std::vector<CommandSpec> create = {set("t", 5, {"0"}), set("t", 4, {"0"}), set("t", 15, {"1", "1"}),
+                                           updateMove("t")};
+        if (workload == Workload::Timers) {
+            create.push_back(cmd::addVar("%n", "0"));
+            create.push_back(cmd::timer(1, true, "0", "onTick"));
+            type.handlers.push_back({"onTick", 0, {set("t", 15, {"1", "1"}), cmd::setVar({"%n"}, 2, {"1"})}});
+        }
+        type.handlers.push_back({"onCreate", 0, create});
+    }
     w.groups = {"All"};
     w.objects = {ContentSlot(objectTypeRecord(type))};
+    // Rows of 100 spread over the same area whatever the count: still
+    // objects over twice the view each way, movers all inside it.
+    const bool inView = workload != Workload::Still;
+    const int width = inView ? 900 : 2000, height = inView ? 700 : 1000;
+    const int rowStep = height * 100 / count;
     std::vector<PlacedObjectSpec> objects;
-    objects.reserve(kObjects);
-    for (int i = 0; i < kObjects; ++i) {
+    objects.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
         PlacedObjectSpec o;
         o.id = i;
-        o.x = (i % 100) * 20 - 1000;
-        o.y = (i / 100) * 10 - 500;
+        o.x = (i % 100) * (width / 100) - width / 2;
+        o.y = (i / 100) * rowStep - height / 2;
         objects.push_back(o);
     }
     LevelSpec level;
-    level.slotCount = kObjects;
+    level.slotCount = count;
     level.layers = {itemLayer("Items", 2000, 1000, objects)};
     w.levels = {{"Big.mv", levelBody(level)}};
     completeForLevels(w);
     w.write();
 }
 
-void BM_LevelFrame10000Objects(benchmark::State& state) {
+size_t heapInUse() { return mallinfo2().uordblks; }
+
+void runLevel(benchmark::State& state, const char* name, int count, Workload workload) {
     TempDir dir;
-    writeLevel();
+    writeLevel(count, workload);
     ContentSession session;
     Game game;
     gGame = &game;
     game.frameDelta = 1.0f / 60.0f;
     platform::HeadlessVideo& video = platform::headlessVideo();
     video.reset();
+    const size_t heapBefore = heapInUse();
     auto level = std::make_unique<Level>();
     level->load("Big.mv");
     gData->loadReferencedImages();
-    level->update();
-    int64_t drawn = 0;
-    for (auto _ : state) {
+    auto frame = [&] {
         level->update();
         level->render();
-        drawn = static_cast<int64_t>(video.ops().size());
-        video.clearRecord();
+        video.present();
+        deleteRetired();
+    };
+    // Past the first frames: queued events run, views and the record settle.
+    for (int i = 0; i < 3; ++i) frame();
+    const size_t heapAfter = heapInUse();
+    int64_t drawn = 0;
+    int64_t frames = 0;
+    // Sized before the loop, so that the name costs nothing inside the dump.
+    std::string dump = std::string(name) + " frames=" + std::to_string(state.max_iterations) +
+                       " objects=" + std::to_string(count);
+    CALLGRIND_ZERO_STATS;
+    const int64_t mallocsBefore = gMallocs.load();
+    for (auto _ : state) {
+        frame();
+        ++frames;
     }
+    const int64_t mallocs = gMallocs.load() - mallocsBefore;
+    CALLGRIND_DUMP_STATS_AT(dump.c_str());
+    drawn = static_cast<int64_t>(video.presentedOps().size());
     state.counters["drawn"] = static_cast<double>(drawn);
+    state.counters["mallocs/frame"] = frames > 0 ? static_cast<double>(mallocs) / static_cast<double>(frames) : 0.0;
+    state.counters["bytes/object"] =
+        static_cast<double>(heapAfter > heapBefore ? heapAfter - heapBefore : 0) / static_cast<double>(count);
     level.reset();
     deleteRetired();
     gGame = nullptr;
 }
+
+void BM_LevelFrame10000Objects(benchmark::State& state) { runLevel(state, "still10000", 10000, Workload::Still); }
 BENCHMARK(BM_LevelFrame10000Objects)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelFrame10000Movers(benchmark::State& state) { runLevel(state, "movers10000", 10000, Workload::Moving); }
+BENCHMARK(BM_LevelFrame10000Movers)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelFrame1000Movers(benchmark::State& state) { runLevel(state, "movers1000", 1000, Workload::Moving); }
+BENCHMARK(BM_LevelFrame1000Movers)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelFrame10000MoversTimersFire(benchmark::State& state) {
+    runLevel(state, "timers10000", 10000, Workload::Timers);
+}
+BENCHMARK(BM_LevelFrame10000MoversTimersFire)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
