@@ -283,6 +283,32 @@ TEST(ContentLayoutDeathTest, ScreenOrLevelWithoutEntryIsFileNotFound) {
     }
 }
 
+// Entries are made only when looked for: a name finds the first entry that
+// holds it, whichever entries were made before, and a name cut by a zero byte
+// is found by the text before it.
+TEST(ContentLayout, PackedEntriesAreFoundByTheirFirstExactName) {
+    TempDir dir;
+    ContentWriter w = fullContent(ContentLayout::Packed);
+    w.levels = {{"A.mv", text("first")},
+                {"B.mv", text("other")},
+                {"A.mv", text("second")},
+                {std::string("C.mv\0tail", 9), text("cut")},
+                {"a.mv", text("lower")}};
+    w.write();
+    ContentSession data;
+    ASSERT_EQ(data->levels.count, 5);
+    LevelData* second = data->levels.slots[2];  // made before the first one
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(readN(data->openLevel("A.mv"), 5), text("first"));
+    EXPECT_NE(data->findLevelData("A.mv"), second);
+    EXPECT_EQ(data->findLevelData("A.mv"), data->levels.slots[0]);
+    EXPECT_EQ(readN(data->openLevel("C.mv"), 3), text("cut"));
+    EXPECT_EQ(readN(data->openLevel("a.mv"), 5), text("lower"));
+    EXPECT_EQ(data->findLevelData("C.mv\x01"), nullptr);
+    EXPECT_EQ(data->findLevelData(""), nullptr);
+    EXPECT_EQ(readN(data->openGui("Interface.mv"), 16), text("interface-screen"));
+}
+
 TEST(ContentLayoutDeathTest, UserFolderNamesMayNotLeaveTheDataFolder) {
     struct Case {
         std::string folder, save, message;

@@ -1,5 +1,6 @@
 #include "services/core/data.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -55,12 +56,24 @@ void changeRef(RecordTable<T>& table, int32_t index, bool up) {
     if (T* record = table.at(index)) record->useCount += up ? 1 : -1;
 }
 
+// An entry still waiting is made only when its name's hash matches.
 template <typename T>
-T* findEntry(const RecordTable<T>& table, const char* name) {
+T* findEntry(const RecordTable<T>& table, const uint32_t* hashes, const char* name) {
     if (!name) return nullptr;
-    for (int32_t i = 0; i < table.count; ++i)
-        if (table.slots[i] && strEquals(table.slots[i]->name, name)) return table.slots[i];
+    uint32_t hash = content::nameHash(name, std::strlen(name));
+    for (int32_t i = 0; i < table.count; ++i) {
+        if (table.isWaiting(i) && hashes[i] != hash) continue;
+        T* entry = table.at(i);
+        if (entry && strEquals(entry->name, name)) return entry;
+    }
     return nullptr;
+}
+
+// The main content file at an entry's first byte.
+std::unique_ptr<FileStream> openEntry(const Data& data, int32_t offset) {
+    std::unique_ptr<FileStream> stream(new FileStream(content::widen(data.mainPath).c_str(), u"rb"));
+    stream->seek(offset, 0);
+    return stream;
 }
 
 }  // namespace
@@ -115,8 +128,29 @@ const char16_t* Data::getText(int32_t id) const {
 void Data::changeSoundRef(int32_t index, bool up) { changeRef(sounds, index, up); }
 void Data::changeParticleRef(int32_t index, bool up) { changeRef(particles, index, up); }
 
-GuiData* Data::findGuiData(const char* name) const { return findEntry(guis, name); }
-LevelData* Data::findLevelData(const char* name) const { return findEntry(levels, name); }
+GuiData* Data::findGuiData(const char* name) const { return findEntry(guis, guiNameHashes, name); }
+LevelData* Data::findLevelData(const char* name) const { return findEntry(levels, levelNameHashes, name); }
+
+void Data::makeString(void* data, RecordTable<Localization>& table, int32_t index, int32_t offset) {
+    auto* self = static_cast<Data*>(data);
+    FileStream stream(content::widen(self->localizationPath).c_str(), u"rb");
+    stream.seek(offset, 0);
+    table.emplace(index, self->texts.readWString(stream));
+}
+
+void Data::makeLevel(void* data, RecordTable<LevelData>& table, int32_t index, int32_t offset) {
+    auto* self = static_cast<Data*>(data);
+    std::unique_ptr<FileStream> stream = openEntry(*self, offset);
+    const char* name = self->texts.readString(*stream);
+    table.emplace(index, name, content::readEnvelope(*stream));
+}
+
+void Data::makeGui(void* data, RecordTable<GuiData>& table, int32_t index, int32_t offset) {
+    auto* self = static_cast<Data*>(data);
+    std::unique_ptr<FileStream> stream = openEntry(*self, offset);
+    const char* name = self->texts.readString(*stream);
+    table.emplace(index, name, content::readEnvelope(*stream));
+}
 
 FileStream* Data::openAt(int32_t bodyOffset) const {
     std::unique_ptr<FileStream> stream(new FileStream(content::widen(mainPath).c_str(), u"rb"));

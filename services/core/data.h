@@ -132,6 +132,10 @@ public:
     RecordTable<Localization> strings;
     RecordTable<LevelData> levels;              // packed layout only
     RecordTable<GuiData> guis;                  // packed layout only
+    // A hash of each packed entry's name, so that finding one by name makes
+    // only the entries whose hash matches.
+    uint32_t* levelNameHashes = nullptr;
+    uint32_t* guiNameHashes = nullptr;
 
     PtrList<Image> externalImages{};            // pictures loaded from any file; owned
     PtrList<VarUnicode> wideTexts{};            // owned
@@ -146,6 +150,11 @@ private:
     template <typename T>
     void readSlots(FileStream& stream, RecordTable<T>& table, bool presentBytes);
     void readNamedEntries(FileStream& stream, bool levelEntries);
+    // Records of the tables whose slots only note where their entry is:
+    // made on first look from the file.
+    static void makeString(void* data, RecordTable<Localization>& table, int32_t index, int32_t offset);
+    static void makeLevel(void* data, RecordTable<LevelData>& table, int32_t index, int32_t offset);
+    static void makeGui(void* data, RecordTable<GuiData>& table, int32_t index, int32_t offset);
     void readLocalizedImages(FileStream& stream);
     FileStream* openNamed(const char* folder, const char* name, int32_t packedOffset, bool found) const;
 };

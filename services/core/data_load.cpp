@@ -88,10 +88,7 @@ void Data::readSlots(FileStream& stream, RecordTable<T>& table, bool presentByte
     for (int32_t i = 0; i < table.count;) {
         // The slots whose headers the stream has already buffered are walked
         // here without a call per field; the stream then moves on once.
-        const uint8_t* bytes = nullptr;
-        int32_t held = stream.buffered(&bytes);
-        int32_t start = stream.tell();
-        int32_t left = stream.remaining();
+        auto [bytes, held, start, left] = stream.view();
         int32_t at = 0;
         while (i < table.count && held - at >= head) {
             if (presentBytes && bytes[at] == 0) {
@@ -141,20 +138,57 @@ void Data::readLocalizedImages(FileStream& stream) {
     }
 }
 
+// An entry is {varint name; int32 size; body}: the walk notes where it starts
+// and the hash of its name; its name is read again when it is made.
 void Data::readNamedEntries(FileStream& stream, bool levelEntries) {
     int32_t count = content::readCount(stream, 5);
-    if (levelEntries) levels.allocate(count);
-    else guis.allocate(count);
-    for (int32_t i = 0; i < count; ++i) {
-        const char* name = texts.readString(stream);
-        int32_t body = content::readEnvelope(stream);
-        if (levelEntries) levels.emplace(i, name, body);
-        else guis.emplace(i, name, body);
+    uint32_t*& hashes = levelEntries ? levelNameHashes : guiNameHashes;
+    delete[] hashes;
+    hashes = count > 0 ? new uint32_t[count] : nullptr;
+    auto note = [&](int32_t i, int32_t offset, const char* name, size_t length) {
+        hashes[i] = content::nameHash(name, length);
+        if (levelEntries) levels.note(i, offset);
+        else guis.note(i, offset);
+    };
+    if (levelEntries) {
+        levels.allocate(count);
+        levels.setMaker(&Data::makeLevel, this);
+    } else {
+        guis.allocate(count);
+        guis.setMaker(&Data::makeGui, this);
+    }
+    std::string name;
+    for (int32_t i = 0; i < count;) {
+        // The entries whose headers the stream has already buffered (a short
+        // name, the size) are walked here; the stream then moves on once.
+        auto [bytes, held, start, left] = stream.view();
+        int32_t at = 0;
+        while (i < count && held - at >= 5 && bytes[at] < 0x80) {
+            int32_t n = bytes[at];
+            if (held - at < 5 + n) break;
+            int32_t size;
+            std::memcpy(&size, bytes + at + 1 + n, 4);
+            if (size < 0 || size > left - at - 5 - n) break;  // reported by the checked reading below
+            note(i, start + at, reinterpret_cast<const char*>(bytes + at + 1), static_cast<size_t>(n));
+            at += 5 + n + size;
+            ++i;
+        }
+        if (at > 0) stream.seek(at, 1);
+        if (i >= count) break;
+        // One entry read field by field: a long name, a header past the
+        // buffer (the read refills it), or damage (fatal).
+        int32_t offset = stream.tell();
+        name.resize(stream.readStringLength());
+        stream.readInto(&name[0], static_cast<int>(name.size()));
+        content::readEnvelope(stream);
+        note(i, offset, name.data(), name.size());
+        ++i;
     }
 }
 
 void Data::loadMain() {
     FileStream stream(content::widen(mainPath).c_str(), u"rb");
+    stream.mapWhole();
     content::skip(stream, stream.readI32());
 
     int32_t count = content::readCount(stream, 1);

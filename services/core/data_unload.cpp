@@ -59,6 +59,9 @@ void Data::unloadUnused() {
 Data::~Data() {
     guis.deleteAll();
     levels.deleteAll();
+    delete[] guiNameHashes;
+    delete[] levelNameHashes;
+    guiNameHashes = levelNameHashes = nullptr;
     // Every record that uses images or waves goes before them.
     collisions.deleteAll();
     tiles.deleteAll();

@@ -46,12 +46,24 @@ struct RecordTable {
     // Slot index (below capacity, empty) gets the record T(bodyOffset), made
     // when the slot is first looked at.
     void wait(int32_t index, int32_t bodyOffset) {
-        if (!waiting_) {
-            waiting_ = new uint32_t[capacity]();
-            make_ = [](RecordTable& table, int32_t i, int32_t offset) { table.emplace(i, offset); };
-        }
-        waiting_[index] = static_cast<uint32_t>(bodyOffset) + 1;
+        if (!make_) make_ = [](void*, RecordTable& table, int32_t i, int32_t offset) { table.emplace(i, offset); };
+        note(index, bodyOffset);
     }
+    // A record made by maker instead (given context, the table, the slot and
+    // the offset noted for it): for records whose making reads more than a
+    // body offset holds.
+    using Maker = void (*)(void* context, RecordTable& table, int32_t index, int32_t offset);
+    void setMaker(Maker maker, void* context) {
+        make_ = maker;
+        makeContext_ = context;
+    }
+    // Slot index (below capacity, empty) waits with offset for the maker set.
+    void note(int32_t index, int32_t offset) {
+        if (!waiting_) waiting_ = new uint32_t[capacity]();
+        waiting_[index] = static_cast<uint32_t>(offset) + 1;
+    }
+    // Whether slot index (below capacity) still waits to be made.
+    bool isWaiting(int32_t index) const { return waiting_ && waiting_[index] != 0; }
     // Marks the record of slot index as being in a pack at entry (now, or
     // when it is made); nothing for an index out of range or an empty slot.
     void setPackEntry(int32_t index, int32_t entry) {
@@ -137,7 +149,6 @@ private:
         if (!block) block = new Block();
         return *block;
     }
-    bool isWaiting(int32_t index) const { return waiting_ && waiting_[index] != 0; }
     T*& slot(int32_t index) const {
         Block& block = blockOf(index);
         if (isWaiting(index)) makeWaiting(index);
@@ -149,7 +160,7 @@ private:
         uint32_t pack = packEntries_ ? packEntries_[index] : 0;
         waiting_[index] = 0;
         if (pack) packEntries_[index] = 0;
-        make_(*self, index, offset);
+        make_(makeContext_, *self, index, offset);
         if (pack) pack_(made(index), static_cast<int32_t>(pack - 1));
     }
     // Empties slot index: a record put there with new is deleted, the one in
@@ -170,6 +181,7 @@ private:
     Block** blocks_ = nullptr;        // one per kBlockSlots slots, made on first use
     uint32_t* waiting_ = nullptr;     // body offset + 1 of a record not made yet, else 0
     uint32_t* packEntries_ = nullptr;  // pack entry + 1 for a waiting record, else 0
-    void (*make_)(RecordTable&, int32_t, int32_t) = nullptr;
+    Maker make_ = nullptr;
+    void* makeContext_ = nullptr;
     void (*pack_)(T*, int32_t) = nullptr;
 };
