@@ -131,6 +131,22 @@ void Data::changeParticleRef(int32_t index, bool up) { changeRef(particles, inde
 GuiData* Data::findGuiData(const char* name) const { return findEntry(guis, guiNameHashes, name); }
 LevelData* Data::findLevelData(const char* name) const { return findEntry(levels, levelNameHashes, name); }
 
+const char* Data::groupName(int32_t index) {
+    if (index < 0 || index >= groupCount) return nullptr;
+    if (!groupNames_) groupNames_ = new char*[groupCount]();
+    if (!groupNames_[index]) {
+        // The names from the mark before index to the next mark are read at once.
+        int32_t first = index / kGroupMark * kGroupMark;
+        int32_t end = first + kGroupMark < groupCount ? first + kGroupMark : groupCount;
+        std::unique_ptr<FileStream> stream = openEntry(*this, groupMarks_[index / kGroupMark]);
+        for (int32_t i = first; i < end; ++i) {
+            char* name = texts.readString(*stream);
+            if (!groupNames_[i]) groupNames_[i] = name;
+        }
+    }
+    return groupNames_[index];
+}
+
 void Data::makeString(void* data, RecordTable<Localization>& table, int32_t index, int32_t offset) {
     auto* self = static_cast<Data*>(data);
     FileStream stream(content::widen(self->localizationPath).c_str(), u"rb");

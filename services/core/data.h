@@ -118,7 +118,9 @@ public:
     DataTexts texts;
 
     int32_t groupCount = 0;
-    char** groups = nullptr;                    // object group names (in texts)
+    // Object group name index (in texts), read from the main content file
+    // the first time it is asked for; null for an index out of range.
+    const char* groupName(int32_t index);
 
     RecordTable<Image> images;
     RecordTable<Wave> waves;
@@ -149,6 +151,7 @@ private:
     void loadPacks();
     template <typename T>
     void readSlots(FileStream& stream, RecordTable<T>& table, bool presentBytes);
+    void readGroups(FileStream& stream);
     void readNamedEntries(FileStream& stream, bool levelEntries);
     // Records of the tables whose slots only note where their entry is:
     // made on first look from the file.
@@ -157,6 +160,12 @@ private:
     static void makeGui(void* data, RecordTable<GuiData>& table, int32_t index, int32_t offset);
     void readLocalizedImages(FileStream& stream);
     FileStream* openNamed(const char* folder, const char* name, int32_t packedOffset, bool found) const;
+
+    // Where every kGroupMark-th group name starts in the main content file,
+    // and the names asked for so far.
+    static constexpr int32_t kGroupMark = 64;
+    int32_t* groupMarks_ = nullptr;
+    char** groupNames_ = nullptr;
 };
 
 extern Data* gData;

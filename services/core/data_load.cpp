@@ -138,6 +138,30 @@ void Data::readLocalizedImages(FileStream& stream) {
     }
 }
 
+// Only the lengths are checked here; every kGroupMark-th name notes where it
+// starts, for groupName.
+void Data::readGroups(FileStream& stream) {
+    int32_t count = content::readCount(stream, 1);
+    groupCount = count;
+    delete[] groupMarks_;
+    groupMarks_ = count > 0 ? new int32_t[(count + kGroupMark - 1) / kGroupMark] : nullptr;
+    for (int32_t i = 0; i < count;) {
+        auto [bytes, held, start, left] = stream.view();
+        int32_t at = 0;
+        // Names of one length byte inside the buffer.
+        while (i < count && held - at > bytes[at] && bytes[at] < 0x80) {
+            if (i % kGroupMark == 0) groupMarks_[i / kGroupMark] = start + at;
+            at += 1 + bytes[at];
+            ++i;
+        }
+        if (at > 0) stream.seek(at, 1);
+        if (i >= count) break;
+        if (i % kGroupMark == 0) groupMarks_[i / kGroupMark] = stream.tell();
+        stream.seek(static_cast<int32_t>(stream.readStringLength()), 1);
+        ++i;
+    }
+}
+
 // An entry is {varint name; int32 size; body}: the walk notes where it starts
 // and the hash of its name; its name is read again when it is made.
 void Data::readNamedEntries(FileStream& stream, bool levelEntries) {
@@ -191,10 +215,7 @@ void Data::loadMain() {
     stream.mapWhole();
     content::skip(stream, stream.readI32());
 
-    int32_t count = content::readCount(stream, 1);
-    groups = new char*[count > 0 ? count : 1]();
-    groupCount = count;
-    for (int32_t i = 0; i < count; ++i) groups[i] = texts.readString(stream);
+    readGroups(stream);
     Console::log(" - loaded groups data");
 
     readSlots(stream, images, true);

@@ -83,8 +83,10 @@ Data::~Data() {
     images.deleteAll();
     sounds.deleteAll();
     waves.deleteAll();
-    delete[] groups;
-    groups = nullptr;
+    delete[] groupNames_;
+    delete[] groupMarks_;
+    groupNames_ = nullptr;
+    groupMarks_ = nullptr;
     groupCount = 0;
     strings.deleteAll();
     texts.clear();
