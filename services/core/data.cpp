@@ -69,13 +69,6 @@ T* findEntry(const RecordTable<T>& table, const uint32_t* hashes, const char* na
     return nullptr;
 }
 
-// The main content file at an entry's first byte.
-std::unique_ptr<FileStream> openEntry(const Data& data, int32_t offset) {
-    std::unique_ptr<FileStream> stream(new FileStream(content::widen(data.mainPath).c_str(), u"rb"));
-    stream->seek(offset, 0);
-    return stream;
-}
-
 }  // namespace
 
 Data::Data() {
@@ -138,7 +131,7 @@ const char* Data::groupName(int32_t index) {
         // The names from the mark before index to the next mark are read at once.
         int32_t first = index / kGroupMark * kGroupMark;
         int32_t end = first + kGroupMark < groupCount ? first + kGroupMark : groupCount;
-        std::unique_ptr<FileStream> stream = openEntry(*this, groupMarks_[index / kGroupMark]);
+        std::unique_ptr<FileStream> stream(openAt(groupMarks_[index / kGroupMark]));
         for (int32_t i = first; i < end; ++i) {
             char* name = texts.readString(*stream);
             if (!groupNames_[i]) groupNames_[i] = name;
@@ -147,26 +140,30 @@ const char* Data::groupName(int32_t index) {
     return groupNames_[index];
 }
 
-void Data::makeString(void* data, RecordTable<Localization>& table, int32_t index, int32_t offset) {
+void Data::walkToString(void* data, RecordTable<Localization>& table, int32_t index, int32_t mark, int32_t steps) {
     auto* self = static_cast<Data*>(data);
     FileStream stream(content::widen(self->localizationPath).c_str(), u"rb");
-    stream.seek(offset, 0);
+    stream.seek(mark, 0);
+    for (int32_t k = 0; k < steps; ++k)
+        if (stream.readU8() != 0) stream.seek(stream.readWStringLength() * 2, 1);
+    if (stream.readU8() == 0) content::damaged(stream);  // changed since start-up
     table.emplace(index, self->texts.readWString(stream));
 }
 
-void Data::makeLevel(void* data, RecordTable<LevelData>& table, int32_t index, int32_t offset) {
+template <typename T>
+void Data::walkToEntry(void* data, RecordTable<T>& table, int32_t index, int32_t mark, int32_t steps) {
     auto* self = static_cast<Data*>(data);
-    std::unique_ptr<FileStream> stream = openEntry(*self, offset);
+    std::unique_ptr<FileStream> stream(self->openAt(mark));
+    for (int32_t k = 0; k < steps; ++k) {
+        content::skip(*stream, static_cast<int32_t>(stream->readStringLength()));
+        content::readEnvelope(*stream);
+    }
     const char* name = self->texts.readString(*stream);
     table.emplace(index, name, content::readEnvelope(*stream));
 }
 
-void Data::makeGui(void* data, RecordTable<GuiData>& table, int32_t index, int32_t offset) {
-    auto* self = static_cast<Data*>(data);
-    std::unique_ptr<FileStream> stream = openEntry(*self, offset);
-    const char* name = self->texts.readString(*stream);
-    table.emplace(index, name, content::readEnvelope(*stream));
-}
+template void Data::walkToEntry(void*, RecordTable<LevelData>&, int32_t, int32_t, int32_t);
+template void Data::walkToEntry(void*, RecordTable<GuiData>&, int32_t, int32_t, int32_t);
 
 FileStream* Data::openAt(int32_t bodyOffset) const {
     std::unique_ptr<FileStream> stream(new FileStream(content::widen(mainPath).c_str(), u"rb"));

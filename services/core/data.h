@@ -153,11 +153,13 @@ private:
     void readSlots(FileStream& stream, RecordTable<T>& table, bool presentBytes);
     void readGroups(FileStream& stream);
     void readNamedEntries(FileStream& stream, bool levelEntries);
-    // Records of the tables whose slots only note where their entry is:
-    // made on first look from the file.
-    static void makeString(void* data, RecordTable<Localization>& table, int32_t index, int32_t offset);
-    static void makeLevel(void* data, RecordTable<LevelData>& table, int32_t index, int32_t offset);
-    static void makeGui(void* data, RecordTable<GuiData>& table, int32_t index, int32_t offset);
+    // Make a waiting record on first look, reading its file on from the
+    // noted entry start over steps entries to its own.
+    template <typename T, bool kPresentBytes>
+    static void walkToRecord(void* data, RecordTable<T>& table, int32_t index, int32_t mark, int32_t steps);
+    static void walkToString(void* data, RecordTable<Localization>& table, int32_t index, int32_t mark, int32_t steps);
+    template <typename T>
+    static void walkToEntry(void* data, RecordTable<T>& table, int32_t index, int32_t mark, int32_t steps);
     void readLocalizedImages(FileStream& stream);
     FileStream* openNamed(const char* folder, const char* name, int32_t packedOffset, bool found) const;
 

@@ -2,6 +2,7 @@
 // header, then its sections in file order. Only the tables are read; every
 // record keeps the offset of its body.
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/files.h"
@@ -81,9 +82,20 @@ void Data::openUserFolder() {
     copyPath(savePath, save);
 }
 
+template <typename T, bool kPresentBytes>
+void Data::walkToRecord(void* data, RecordTable<T>& table, int32_t index, int32_t mark, int32_t steps) {
+    std::unique_ptr<FileStream> stream(static_cast<Data*>(data)->openAt(mark));
+    for (int32_t k = 0; k < steps; ++k)
+        if (!kPresentBytes || stream->readU8() != 0) content::readEnvelope(*stream);
+    if (kPresentBytes && stream->readU8() == 0) content::damaged(*stream);  // changed since start-up
+    table.emplace(index, content::readEnvelope(*stream));
+}
+
 template <typename T>
 void Data::readSlots(FileStream& stream, RecordTable<T>& table, bool presentBytes) {
     table.allocate(content::readCount(stream, presentBytes ? 1 : 4));
+    if (presentBytes) table.setWalker(&Data::walkToRecord<T, true>, this);
+    else table.setWalker(&Data::walkToRecord<T, false>, this);
     const int32_t head = presentBytes ? 5 : 4;
     for (int32_t i = 0; i < table.count;) {
         // The slots whose headers the stream has already buffered are walked
@@ -91,6 +103,7 @@ void Data::readSlots(FileStream& stream, RecordTable<T>& table, bool presentByte
         auto [bytes, held, start, left] = stream.view();
         int32_t at = 0;
         while (i < table.count && held - at >= head) {
+            table.entry(i, start + at);
             if (presentBytes && bytes[at] == 0) {
                 ++at;
                 ++i;
@@ -99,7 +112,7 @@ void Data::readSlots(FileStream& stream, RecordTable<T>& table, bool presentByte
             int32_t size;
             std::memcpy(&size, bytes + at + head - 4, 4);
             if (size < 0 || size > left - at - head) break;  // reported by the checked reading below
-            table.wait(i, start + at + head);
+            table.waitMarked(i);
             at += head + size;
             ++i;
         }
@@ -107,7 +120,11 @@ void Data::readSlots(FileStream& stream, RecordTable<T>& table, bool presentByte
         if (i >= table.count) break;
         // One slot read field by field: its header runs past the buffer (the
         // read refills it), or it is damaged (fatal).
-        if (!presentBytes || stream.readU8() != 0) table.wait(i, content::readEnvelope(stream));
+        table.entry(i, stream.tell());
+        if (!presentBytes || stream.readU8() != 0) {
+            content::readEnvelope(stream);
+            table.waitMarked(i);
+        }
         ++i;
     }
 }
@@ -171,15 +188,20 @@ void Data::readNamedEntries(FileStream& stream, bool levelEntries) {
     hashes = count > 0 ? new uint32_t[count] : nullptr;
     auto note = [&](int32_t i, int32_t offset, const char* name, size_t length) {
         hashes[i] = content::nameHash(name, length);
-        if (levelEntries) levels.note(i, offset);
-        else guis.note(i, offset);
+        if (levelEntries) {
+            levels.entry(i, offset);
+            levels.waitMarked(i);
+        } else {
+            guis.entry(i, offset);
+            guis.waitMarked(i);
+        }
     };
     if (levelEntries) {
         levels.allocate(count);
-        levels.setMaker(&Data::makeLevel, this);
+        levels.setWalker(&Data::walkToEntry<LevelData>, this);
     } else {
         guis.allocate(count);
-        guis.setMaker(&Data::makeGui, this);
+        guis.setWalker(&Data::walkToEntry<GuiData>, this);
     }
     std::string name;
     for (int32_t i = 0; i < count;) {

@@ -70,19 +70,20 @@ void Data::loadRecordLocalization() {
     int32_t count = content::readCount(stream, 1);
     // The table keeps the size the main content file gave it.
     strings.count = count < strings.capacity ? count : strings.capacity;
-    strings.setMaker(&Data::makeString, this);
+    strings.setWalker(&Data::walkToString, this);
     for (int32_t i = 0; i < count;) {
         // The strings whose headers the stream has already buffered are
         // walked here; the stream then moves on once.
         auto [bytes, held, start, left] = stream.view();
         int32_t at = 0;
         while (i < count && held - at >= 5) {
+            if (i < strings.capacity) strings.entry(i, start + at);
             if (bytes[at] != 0) {
                 int32_t units;
                 std::memcpy(&units, bytes + at + 1, 4);
                 if (units < 0) units = 0;  // reads as empty
                 if (units > (left - at - 5) / 2) break;  // reported by the checked reading below
-                if (i < strings.capacity) strings.note(i, start + at + 1);
+                if (i < strings.capacity) strings.waitMarked(i);
                 at += 4 + units * 2;
             }
             ++at;
@@ -91,10 +92,10 @@ void Data::loadRecordLocalization() {
         if (at > 0) stream.seek(at, 1);
         if (i >= count) break;
         // One string read field by field: past the buffer or damaged (fatal).
+        if (i < strings.capacity) strings.entry(i, stream.tell());
         if (stream.readU8() != 0) {
-            int32_t offset = stream.tell();
             stream.seek(stream.readWStringLength() * 2, 1);
-            if (i < strings.capacity) strings.note(i, offset);
+            if (i < strings.capacity) strings.waitMarked(i);
         }
         ++i;
     }
