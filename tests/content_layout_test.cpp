@@ -314,10 +314,12 @@ TEST(ContentLayout, PackedEntriesAreFoundByTheirFirstExactName) {
                 {"B.mv", text("other")},
                 {"A.mv", text("second")},
                 {std::string("C.mv\0tail", 9), text("cut")},
-                {"a.mv", text("lower")}};
+                {"a.mv", text("lower")},
+                {std::string("LongerName\0.mv", 14), text("long-cut")},
+                {"A name of more than eight.mv", text("long")}};
     w.write();
     ContentSession data;
-    ASSERT_EQ(data->levels.count, 5);
+    ASSERT_EQ(data->levels.count, 7);
     LevelData* second = data->levels.slots[2];  // made before the first one
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(readN(data->openLevel("A.mv"), 5), text("first"));
@@ -325,6 +327,9 @@ TEST(ContentLayout, PackedEntriesAreFoundByTheirFirstExactName) {
     EXPECT_EQ(data->findLevelData("A.mv"), data->levels.slots[0]);
     EXPECT_EQ(readN(data->openLevel("C.mv"), 3), text("cut"));
     EXPECT_EQ(readN(data->openLevel("a.mv"), 5), text("lower"));
+    EXPECT_EQ(readN(data->openLevel("LongerName"), 8), text("long-cut"));
+    EXPECT_EQ(readN(data->openLevel("A name of more than eight.mv"), 4), text("long"));
+    EXPECT_EQ(data->findLevelData("A name of more than eight.m"), nullptr);
     EXPECT_EQ(data->findLevelData("C.mv\x01"), nullptr);
     EXPECT_EQ(data->findLevelData(""), nullptr);
     EXPECT_EQ(readN(data->openGui("Interface.mv"), 16), text("interface-screen"));

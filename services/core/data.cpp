@@ -58,9 +58,9 @@ void changeRef(RecordTable<T>& table, int32_t index, bool up) {
 
 // An entry still waiting is made only when its name's hash matches.
 template <typename T>
-T* findEntry(const RecordTable<T>& table, const uint32_t* hashes, const char* name) {
+T* findEntry(const RecordTable<T>& table, const uint16_t* hashes, const char* name) {
     if (!name) return nullptr;
-    uint32_t hash = content::nameHash(name, std::strlen(name));
+    uint16_t hash = content::nameHash(name, std::strlen(name));
     for (int32_t i = 0; i < table.count; ++i) {
         if (table.isWaiting(i) && hashes[i] != hash) continue;
         T* entry = table.at(i);

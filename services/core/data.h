@@ -136,8 +136,8 @@ public:
     RecordTable<GuiData> guis;                  // packed layout only
     // A hash of each packed entry's name, so that finding one by name makes
     // only the entries whose hash matches.
-    uint32_t* levelNameHashes = nullptr;
-    uint32_t* guiNameHashes = nullptr;
+    uint16_t* levelNameHashes = nullptr;
+    uint16_t* guiNameHashes = nullptr;
 
     PtrList<Image> externalImages{};            // pictures loaded from any file; owned
     PtrList<VarUnicode> wideTexts{};            // owned

@@ -183,9 +183,9 @@ void Data::readGroups(FileStream& stream) {
 // and the hash of its name; its name is read again when it is made.
 void Data::readNamedEntries(FileStream& stream, bool levelEntries) {
     int32_t count = content::readCount(stream, 5);
-    uint32_t*& hashes = levelEntries ? levelNameHashes : guiNameHashes;
+    uint16_t*& hashes = levelEntries ? levelNameHashes : guiNameHashes;
     delete[] hashes;
-    hashes = count > 0 ? new uint32_t[count] : nullptr;
+    hashes = count > 0 ? new uint16_t[count] : nullptr;
     auto note = [&](int32_t i, int32_t offset, const char* name, size_t length) {
         hashes[i] = content::nameHash(name, length);
         if (levelEntries) {

@@ -22,7 +22,7 @@ int32_t readEnvelope(FileStream& stream);
 void skip(FileStream& stream, int32_t n);
 // A hash of a name's bytes up to its first zero byte (or length bytes): two
 // names that compare equal as texts hash alike.
-uint32_t nameHash(const char* name, size_t length);
+uint16_t nameHash(const char* name, size_t length);
 // Narrow (Windows-1252) to UTF-16 without the conversion buffer's length limit.
 std::u16string widen(const char* text);
 
