@@ -304,9 +304,10 @@ TEST(ContentLayout, GroupNamesAreReadWhenAskedFor) {
     EXPECT_EQ(data->groupName(150), nullptr);
 }
 
-// Entries are made only when looked for: a name finds the first entry that
-// holds it, whichever entries were made before, and a name cut by a zero byte
-// is found by the text before it.
+// Entries are made only when looked for (their names' hashes are read on the
+// first search): a name finds the first entry that holds it, whichever
+// entries were made before, and a name cut by a zero byte is found by the
+// text before it.
 TEST(ContentLayout, PackedEntriesAreFoundByTheirFirstExactName) {
     TempDir dir;
     ContentWriter w = fullContent(ContentLayout::Packed);
@@ -316,10 +317,11 @@ TEST(ContentLayout, PackedEntriesAreFoundByTheirFirstExactName) {
                 {std::string("C.mv\0tail", 9), text("cut")},
                 {"a.mv", text("lower")},
                 {std::string("LongerName\0.mv", 14), text("long-cut")},
-                {"A name of more than eight.mv", text("long")}};
+                {"A name of more than eight.mv", text("long")},
+                {std::string(300, 'n'), text("two-byte length")}};
     w.write();
     ContentSession data;
-    ASSERT_EQ(data->levels.count, 7);
+    ASSERT_EQ(data->levels.count, 8);
     LevelData* second = data->levels.slots[2];  // made before the first one
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(readN(data->openLevel("A.mv"), 5), text("first"));
@@ -330,6 +332,7 @@ TEST(ContentLayout, PackedEntriesAreFoundByTheirFirstExactName) {
     EXPECT_EQ(readN(data->openLevel("LongerName"), 8), text("long-cut"));
     EXPECT_EQ(readN(data->openLevel("A name of more than eight.mv"), 4), text("long"));
     EXPECT_EQ(data->findLevelData("A name of more than eight.m"), nullptr);
+    EXPECT_EQ(data->findLevelData(std::string(300, 'n').c_str()), data->levels.slots[7]);
     EXPECT_EQ(data->findLevelData("C.mv\x01"), nullptr);
     EXPECT_EQ(data->findLevelData(""), nullptr);
     EXPECT_EQ(readN(data->openGui("Interface.mv"), 16), text("interface-screen"));

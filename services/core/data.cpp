@@ -121,8 +121,22 @@ const char16_t* Data::getText(int32_t id) const {
 void Data::changeSoundRef(int32_t index, bool up) { changeRef(sounds, index, up); }
 void Data::changeParticleRef(int32_t index, bool up) { changeRef(particles, index, up); }
 
-GuiData* Data::findGuiData(const char* name) const { return findEntry(guis, guiNameHashes, name); }
-LevelData* Data::findLevelData(const char* name) const { return findEntry(levels, levelNameHashes, name); }
+GuiData* Data::findGuiData(const char* name) const { return findEntry(guis, nameHashes(false), name); }
+LevelData* Data::findLevelData(const char* name) const { return findEntry(levels, nameHashes(true), name); }
+
+const uint16_t* Data::nameHashes(bool levelEntries) const {
+    uint16_t*& hashes = levelEntries ? levelNameHashes : guiNameHashes;
+    int32_t count = levelEntries ? levels.count : guis.count;
+    int32_t start = levelEntries ? levelEntriesStart : guiEntriesStart;
+    if (hashes || count <= 0 || start < 0) return hashes;
+    std::unique_ptr<FileStream> stream(openAt(start));
+    stream->mapWhole();
+    auto* computed = new uint16_t[count];
+    // Only the hashes are written: the walk notes nothing in the tables.
+    const_cast<Data*>(this)->walkNamedEntries(*stream, count, levelEntries, computed);
+    hashes = computed;
+    return hashes;
+}
 
 const char* Data::groupName(int32_t index) {
     if (index < 0 || index >= groupCount) return nullptr;

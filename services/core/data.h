@@ -134,10 +134,6 @@ public:
     RecordTable<Localization> strings;
     RecordTable<LevelData> levels;              // packed layout only
     RecordTable<GuiData> guis;                  // packed layout only
-    // A hash of each packed entry's name, so that finding one by name makes
-    // only the entries whose hash matches.
-    uint16_t* levelNameHashes = nullptr;
-    uint16_t* guiNameHashes = nullptr;
 
     PtrList<Image> externalImages{};            // pictures loaded from any file; owned
     PtrList<VarUnicode> wideTexts{};            // owned
@@ -153,6 +149,11 @@ private:
     void readSlots(FileStream& stream, RecordTable<T>& table, bool presentBytes);
     void readGroups(FileStream& stream);
     void readNamedEntries(FileStream& stream, bool levelEntries);
+    void walkNamedEntries(FileStream& stream, int32_t count, bool levelEntries, uint16_t* hashes);
+    // The hash of each packed entry's name, read from the main content file
+    // on the first search, so that a search makes only the entries whose
+    // hash matches.
+    const uint16_t* nameHashes(bool levelEntries) const;
     // Make a waiting record on first look, reading its file on from the
     // noted entry start over steps entries to its own.
     template <typename T, bool kPresentBytes>
@@ -165,6 +166,10 @@ private:
 
     // Where every kGroupMark-th group name starts in the main content file,
     // and the names asked for so far.
+    int32_t levelEntriesStart = -1;             // the first packed entry of each kind
+    int32_t guiEntriesStart = -1;
+    mutable uint16_t* levelNameHashes = nullptr;
+    mutable uint16_t* guiNameHashes = nullptr;
     static constexpr int32_t kGroupMark = 64;
     int32_t* groupMarks_ = nullptr;
     char** groupNames_ = nullptr;

@@ -179,23 +179,14 @@ void Data::readGroups(FileStream& stream) {
     }
 }
 
-// An entry is {varint name; int32 size; body}: the walk notes where it starts
-// and the hash of its name; its name is read again when it is made.
+// An entry is {varint name; int32 size; body}: start-up notes where every
+// kMark-th starts and which slots hold one; its name is read when it is made.
 void Data::readNamedEntries(FileStream& stream, bool levelEntries) {
     int32_t count = content::readCount(stream, 5);
     uint16_t*& hashes = levelEntries ? levelNameHashes : guiNameHashes;
     delete[] hashes;
-    hashes = count > 0 ? new uint16_t[count] : nullptr;
-    auto note = [&](int32_t i, int32_t offset, const char* name, size_t length) {
-        hashes[i] = content::nameHash(name, length);
-        if (levelEntries) {
-            levels.entry(i, offset);
-            levels.waitMarked(i);
-        } else {
-            guis.entry(i, offset);
-            guis.waitMarked(i);
-        }
-    };
+    hashes = nullptr;
+    (levelEntries ? levelEntriesStart : guiEntriesStart) = stream.tell();
     if (levelEntries) {
         levels.allocate(count);
         levels.setWalker(&Data::walkToEntry<LevelData>, this);
@@ -203,6 +194,22 @@ void Data::readNamedEntries(FileStream& stream, bool levelEntries) {
         guis.allocate(count);
         guis.setWalker(&Data::walkToEntry<GuiData>, this);
     }
+    walkNamedEntries(stream, count, levelEntries, nullptr);
+}
+
+// With hashes, the hash of each entry's name goes there instead.
+void Data::walkNamedEntries(FileStream& stream, int32_t count, bool levelEntries, uint16_t* hashes) {
+    auto note = [&](int32_t i, int32_t offset, const char* name, size_t length) {
+        if (hashes) {
+            hashes[i] = content::nameHash(name, length);
+        } else if (levelEntries) {
+            levels.entry(i, offset);
+            levels.waitMarked(i);
+        } else {
+            guis.entry(i, offset);
+            guis.waitMarked(i);
+        }
+    };
     std::string name;
     for (int32_t i = 0; i < count;) {
         // The entries whose headers the stream has already buffered (a short
