@@ -1,9 +1,9 @@
 // The content manager: chooses the packed or the loose layout, sets up the
-// user folder with Console.txt and the save-file path, reads the tables of
-// the main content file (record bodies stay on disk until first use), the
-// localized strings and the pack indexes, hands records out by index, opens
-// streams for record bodies, levels, GUI screens, handler sets and the save
-// file, and unloads what nobody uses.
+// user folder with Console.txt and the save-file path, walks the tables of
+// the main content file, the localized strings and the pack indexes (each
+// record, string and name is read when it is first looked at), hands records
+// out by index, opens streams for record bodies, levels, GUI screens, handler
+// sets and the save file, and unloads what nobody uses.
 //
 // Content that points outside its file (a count, size or offset) ends in the
 // fatal path naming the file. Indexes that only name a slot (string ids of the
@@ -58,7 +58,7 @@ public:
     ObjectData* getObjectData(int32_t index);   // counts a use and loads
     CollisionData* getCollisionData(int32_t index);  // counts a use and loads
     ParticleData* getParticleData(int32_t index);    // loads; not counted
-    Localization* getString(int32_t id) const;  // read at start
+    Localization* getString(int32_t id) const;  // its text read on first look
     // The text of string id, or null.
     const char16_t* getText(int32_t id) const;
 
@@ -113,8 +113,9 @@ public:
     int32_t gameScriptRecord = -1;              // the game's handler set
     int32_t levelScriptRecord = -1;             // the handler set every level shares
 
-    // Group names, entry names and localized strings; declared before the
-    // tables, so it outlives every record that points into it.
+    // Group names, entry names and localized strings, as they are read;
+    // declared before the tables, so it outlives every record that points
+    // into it.
     DataTexts texts;
 
     int32_t groupCount = 0;
