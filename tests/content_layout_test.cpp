@@ -98,8 +98,10 @@ TEST(ContentLayout, PackedLayoutReadsEverySectionAndOnlyTheTables) {
     EXPECT_EQ(data->levelsFolder, nullptr);
 
     ASSERT_EQ(data->groupCount, 2);
-    EXPECT_STREQ(data->groups[0], "Enemies");
-    EXPECT_STREQ(data->groups[1], "Items");
+    EXPECT_STREQ(data->groupName(1), "Items");
+    EXPECT_STREQ(data->groupName(0), "Enemies");
+    EXPECT_EQ(data->groupName(2), nullptr);
+    EXPECT_EQ(data->groupName(-1), nullptr);
 
     ASSERT_EQ(data->images.count, 3);
     EXPECT_EQ(data->images.slots[1], nullptr);
@@ -283,6 +285,59 @@ TEST(ContentLayoutDeathTest, ScreenOrLevelWithoutEntryIsFileNotFound) {
     }
 }
 
+// Group names are read when asked for, long ones (a length of two bytes)
+// among them.
+TEST(ContentLayout, GroupNamesAreReadWhenAskedFor) {
+    TempDir dir;
+    ContentWriter w = fullContent(ContentLayout::Packed);
+    w.groups.clear();
+    for (int i = 0; i < 150; ++i) {
+        std::string longName(static_cast<size_t>(200 + i), static_cast<char>('a' + i % 26));
+        w.groups.push_back(i % 7 == 3 ? longName : "G" + std::to_string(i));
+    }
+    w.write();
+    ContentSession data;
+    ASSERT_EQ(data->groupCount, 150);
+    for (int i : {149, 0, 70, 63, 64, 3, 128, 127, 1})
+        EXPECT_EQ(std::string(data->groupName(i)), w.groups[static_cast<size_t>(i)]) << i;
+    for (int i = 0; i < 150; ++i) ASSERT_EQ(std::string(data->groupName(i)), w.groups[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(data->groupName(150), nullptr);
+}
+
+// Entries are made only when looked for (their names' hashes are read on the
+// first search): a name finds the first entry that holds it, whichever
+// entries were made before, and a name cut by a zero byte is found by the
+// text before it.
+TEST(ContentLayout, PackedEntriesAreFoundByTheirFirstExactName) {
+    TempDir dir;
+    ContentWriter w = fullContent(ContentLayout::Packed);
+    w.levels = {{"A.mv", text("first")},
+                {"B.mv", text("other")},
+                {"A.mv", text("second")},
+                {std::string("C.mv\0tail", 9), text("cut")},
+                {"a.mv", text("lower")},
+                {std::string("LongerName\0.mv", 14), text("long-cut")},
+                {"A name of more than eight.mv", text("long")},
+                {std::string(300, 'n'), text("two-byte length")}};
+    w.write();
+    ContentSession data;
+    ASSERT_EQ(data->levels.count, 8);
+    LevelData* second = data->levels.slots[2];  // made before the first one
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(readN(data->openLevel("A.mv"), 5), text("first"));
+    EXPECT_NE(data->findLevelData("A.mv"), second);
+    EXPECT_EQ(data->findLevelData("A.mv"), data->levels.slots[0]);
+    EXPECT_EQ(readN(data->openLevel("C.mv"), 3), text("cut"));
+    EXPECT_EQ(readN(data->openLevel("a.mv"), 5), text("lower"));
+    EXPECT_EQ(readN(data->openLevel("LongerName"), 8), text("long-cut"));
+    EXPECT_EQ(readN(data->openLevel("A name of more than eight.mv"), 4), text("long"));
+    EXPECT_EQ(data->findLevelData("A name of more than eight.m"), nullptr);
+    EXPECT_EQ(data->findLevelData(std::string(300, 'n').c_str()), data->levels.slots[7]);
+    EXPECT_EQ(data->findLevelData("C.mv\x01"), nullptr);
+    EXPECT_EQ(data->findLevelData(""), nullptr);
+    EXPECT_EQ(readN(data->openGui("Interface.mv"), 16), text("interface-screen"));
+}
+
 TEST(ContentLayoutDeathTest, UserFolderNamesMayNotLeaveTheDataFolder) {
     struct Case {
         std::string folder, save, message;
@@ -394,7 +449,7 @@ TEST(ContentLayout, LargeTablesKeepEveryOffsetNameAndString) {
                 ASSERT_TRUE(holds(graphics, image->packOffset, body(11, i)));
             }
         }
-        ASSERT_EQ(std::string(data->groups[i]), name("Group", i));
+        ASSERT_EQ(std::string(data->groupName(i)), name("Group", i));
         ASSERT_EQ(std::string(data->levels.slots[i]->name), name("Level", i));
         ASSERT_TRUE(holds(main, data->levels.slots[i]->bodyOffset, body(9, i)));
         ASSERT_EQ(std::string(data->guis.slots[i]->name), name("Screen", i));

@@ -262,25 +262,35 @@ TEST(FileStream, EveryReadGivesTheBytesAtItsPosition) {
         {'a', 10},   {'r', 20},     {'s', -15},   {'r', 5},     {'e', -9},    {'r', 9},   {'a', 123456},
         {'r', 1},    {'s', 65535},  {'r', 65536}, {'a', 0},     {'r', 299999}, {'r', 1},
     };
-    auto in = openRead();
-    int64_t at = 0;
-    for (const Step& step : steps) {
-        SCOPED_TRACE(testing::Message() << step.op << step.n << " at " << at);
-        if (step.op == 'r') {
-            Bytes got(static_cast<size_t>(step.n));
-            in->readInto(got.data(), step.n);
-            ASSERT_EQ(got, Bytes(bytes.begin() + at, bytes.begin() + at + step.n));
-            at += step.n;
-        } else {
-            at = step.op == 's' ? at + step.n : step.op == 'a' ? step.n : static_cast<int64_t>(bytes.size()) + step.n;
-            in->seek(step.n, step.op == 's' ? 1 : step.op == 'a' ? 0 : 2);
+    // Buffered, then through a map of the whole file: the same bytes.
+    for (bool mapped : {false, true}) {
+        SCOPED_TRACE(mapped ? "mapped" : "buffered");
+        auto in = openRead();
+        if (mapped) {
+            ASSERT_TRUE(in->mapWhole());
+            const uint8_t* held = nullptr;
+            ASSERT_EQ(in->buffered(&held), static_cast<int32_t>(bytes.size()));
         }
-        ASSERT_EQ(in->tell(), at);
+        int64_t at = 0;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << step.op << step.n << " at " << at);
+            if (step.op == 'r') {
+                Bytes got(static_cast<size_t>(step.n));
+                in->readInto(got.data(), step.n);
+                ASSERT_EQ(got, Bytes(bytes.begin() + at, bytes.begin() + at + step.n));
+                at += step.n;
+            } else {
+                int64_t end = static_cast<int64_t>(bytes.size());
+                at = step.op == 's' ? at + step.n : step.op == 'a' ? step.n : end + step.n;
+                in->seek(step.n, step.op == 's' ? 1 : step.op == 'a' ? 0 : 2);
+            }
+            ASSERT_EQ(in->tell(), at);
+        }
+        EXPECT_EQ(in->remaining(), 0);
+        // A seek before the start is refused and leaves the position.
+        in->seek(-1, 0);
+        EXPECT_EQ(in->tell(), static_cast<int32_t>(bytes.size()));
     }
-    EXPECT_EQ(in->remaining(), 0);
-    // A seek before the start is refused and leaves the position.
-    in->seek(-1, 0);
-    EXPECT_EQ(in->tell(), static_cast<int32_t>(bytes.size()));
 }
 
 // The save file is patched in place: a record's size is written back at its
@@ -384,14 +394,18 @@ TEST(FileStreamDeathTest, ReadingPastTheEndIsFatal) {
         {"after seek", {1, 2, 3, 4}, [](FileStream& s) { s.seek(10, 0); s.readU8(); }},
     };
     TempDir dir;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        writeFile("cut.bin", c.bytes);
-        EXPECT_EXIT(
-            {
-                FileStream s(u"cut.bin", u"rb");
-                c.read(s);
-            },
-            ::testing::ExitedWithCode(1), "\\[SHUTDOWN ERROR\\] Unexpected end of file \\[cut.bin\\]!");
+    // Buffered and mapped (an empty file cannot be mapped and stays buffered).
+    for (bool mapped : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (mapped ? " mapped" : ""));
+            writeFile("cut.bin", c.bytes);
+            EXPECT_EXIT(
+                {
+                    FileStream s(u"cut.bin", u"rb");
+                    if (mapped) s.mapWhole();
+                    c.read(s);
+                },
+                ::testing::ExitedWithCode(1), "\\[SHUTDOWN ERROR\\] Unexpected end of file \\[cut.bin\\]!");
+        }
     }
 }

@@ -1,5 +1,6 @@
 #include "services/core/data.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -55,11 +56,16 @@ void changeRef(RecordTable<T>& table, int32_t index, bool up) {
     if (T* record = table.at(index)) record->useCount += up ? 1 : -1;
 }
 
+// An entry still waiting is made only when its name's hash matches.
 template <typename T>
-T* findEntry(const RecordTable<T>& table, const char* name) {
+T* findEntry(const RecordTable<T>& table, const uint16_t* hashes, const char* name) {
     if (!name) return nullptr;
-    for (int32_t i = 0; i < table.count; ++i)
-        if (table.slots[i] && strEquals(table.slots[i]->name, name)) return table.slots[i];
+    uint16_t hash = content::nameHash(name, std::strlen(name));
+    for (int32_t i = 0; i < table.count; ++i) {
+        if (table.isWaiting(i) && hashes[i] != hash) continue;
+        T* entry = table.at(i);
+        if (entry && strEquals(entry->name, name)) return entry;
+    }
     return nullptr;
 }
 
@@ -115,8 +121,63 @@ const char16_t* Data::getText(int32_t id) const {
 void Data::changeSoundRef(int32_t index, bool up) { changeRef(sounds, index, up); }
 void Data::changeParticleRef(int32_t index, bool up) { changeRef(particles, index, up); }
 
-GuiData* Data::findGuiData(const char* name) const { return findEntry(guis, name); }
-LevelData* Data::findLevelData(const char* name) const { return findEntry(levels, name); }
+GuiData* Data::findGuiData(const char* name) const { return findEntry(guis, nameHashes(false), name); }
+LevelData* Data::findLevelData(const char* name) const { return findEntry(levels, nameHashes(true), name); }
+
+const uint16_t* Data::nameHashes(bool levelEntries) const {
+    uint16_t*& hashes = levelEntries ? levelNameHashes : guiNameHashes;
+    int32_t count = levelEntries ? levels.count : guis.count;
+    int32_t start = levelEntries ? levelEntriesStart : guiEntriesStart;
+    if (hashes || count <= 0 || start < 0) return hashes;
+    std::unique_ptr<FileStream> stream(openAt(start));
+    stream->mapWhole();
+    auto* computed = new uint16_t[count];
+    // Only the hashes are written: the walk notes nothing in the tables.
+    const_cast<Data*>(this)->walkNamedEntries(*stream, count, levelEntries, computed);
+    hashes = computed;
+    return hashes;
+}
+
+const char* Data::groupName(int32_t index) {
+    if (index < 0 || index >= groupCount) return nullptr;
+    if (!groupNames_) groupNames_ = new char*[groupCount]();
+    if (!groupNames_[index]) {
+        // The names from the mark before index to the next mark are read at once.
+        int32_t first = index / kGroupMark * kGroupMark;
+        int32_t end = first + kGroupMark < groupCount ? first + kGroupMark : groupCount;
+        std::unique_ptr<FileStream> stream(openAt(groupMarks_[index / kGroupMark]));
+        for (int32_t i = first; i < end; ++i) {
+            char* name = texts.readString(*stream);
+            if (!groupNames_[i]) groupNames_[i] = name;
+        }
+    }
+    return groupNames_[index];
+}
+
+void Data::walkToString(void* data, RecordTable<Localization>& table, int32_t index, int32_t mark, int32_t steps) {
+    auto* self = static_cast<Data*>(data);
+    FileStream stream(content::widen(self->localizationPath).c_str(), u"rb");
+    stream.seek(mark, 0);
+    for (int32_t k = 0; k < steps; ++k)
+        if (stream.readU8() != 0) stream.seek(stream.readWStringLength() * 2, 1);
+    if (stream.readU8() == 0) content::damaged(stream);  // changed since start-up
+    table.emplace(index, self->texts.readWString(stream));
+}
+
+template <typename T>
+void Data::walkToEntry(void* data, RecordTable<T>& table, int32_t index, int32_t mark, int32_t steps) {
+    auto* self = static_cast<Data*>(data);
+    std::unique_ptr<FileStream> stream(self->openAt(mark));
+    for (int32_t k = 0; k < steps; ++k) {
+        content::skip(*stream, static_cast<int32_t>(stream->readStringLength()));
+        content::readEnvelope(*stream);
+    }
+    const char* name = self->texts.readString(*stream);
+    table.emplace(index, name, content::readEnvelope(*stream));
+}
+
+template void Data::walkToEntry(void*, RecordTable<LevelData>&, int32_t, int32_t, int32_t);
+template void Data::walkToEntry(void*, RecordTable<GuiData>&, int32_t, int32_t, int32_t);
 
 FileStream* Data::openAt(int32_t bodyOffset) const {
     std::unique_ptr<FileStream> stream(new FileStream(content::widen(mainPath).c_str(), u"rb"));

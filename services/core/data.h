@@ -1,9 +1,9 @@
 // The content manager: chooses the packed or the loose layout, sets up the
-// user folder with Console.txt and the save-file path, reads the tables of
-// the main content file (record bodies stay on disk until first use), the
-// localized strings and the pack indexes, hands records out by index, opens
-// streams for record bodies, levels, GUI screens, handler sets and the save
-// file, and unloads what nobody uses.
+// user folder with Console.txt and the save-file path, walks the tables of
+// the main content file, the localized strings and the pack indexes (each
+// record, string and name is read when it is first looked at), hands records
+// out by index, opens streams for record bodies, levels, GUI screens, handler
+// sets and the save file, and unloads what nobody uses.
 //
 // Content that points outside its file (a count, size or offset) ends in the
 // fatal path naming the file. Indexes that only name a slot (string ids of the
@@ -58,7 +58,7 @@ public:
     ObjectData* getObjectData(int32_t index);   // counts a use and loads
     CollisionData* getCollisionData(int32_t index);  // counts a use and loads
     ParticleData* getParticleData(int32_t index);    // loads; not counted
-    Localization* getString(int32_t id) const;  // read at start
+    Localization* getString(int32_t id) const;  // its text read on first look
     // The text of string id, or null.
     const char16_t* getText(int32_t id) const;
 
@@ -113,12 +113,15 @@ public:
     int32_t gameScriptRecord = -1;              // the game's handler set
     int32_t levelScriptRecord = -1;             // the handler set every level shares
 
-    // Group names, entry names and localized strings; declared before the
-    // tables, so it outlives every record that points into it.
+    // Group names, entry names and localized strings, as they are read;
+    // declared before the tables, so it outlives every record that points
+    // into it.
     DataTexts texts;
 
     int32_t groupCount = 0;
-    char** groups = nullptr;                    // object group names (in texts)
+    // Object group name index (in texts), read from the main content file
+    // the first time it is asked for; null for an index out of range.
+    const char* groupName(int32_t index);
 
     RecordTable<Image> images;
     RecordTable<Wave> waves;
@@ -145,9 +148,32 @@ private:
     void loadPacks();
     template <typename T>
     void readSlots(FileStream& stream, RecordTable<T>& table, bool presentBytes);
+    void readGroups(FileStream& stream);
     void readNamedEntries(FileStream& stream, bool levelEntries);
+    void walkNamedEntries(FileStream& stream, int32_t count, bool levelEntries, uint16_t* hashes);
+    // The hash of each packed entry's name, read from the main content file
+    // on the first search, so that a search makes only the entries whose
+    // hash matches.
+    const uint16_t* nameHashes(bool levelEntries) const;
+    // Make a waiting record on first look, reading its file on from the
+    // noted entry start over steps entries to its own.
+    template <typename T, bool kPresentBytes>
+    static void walkToRecord(void* data, RecordTable<T>& table, int32_t index, int32_t mark, int32_t steps);
+    static void walkToString(void* data, RecordTable<Localization>& table, int32_t index, int32_t mark, int32_t steps);
+    template <typename T>
+    static void walkToEntry(void* data, RecordTable<T>& table, int32_t index, int32_t mark, int32_t steps);
     void readLocalizedImages(FileStream& stream);
     FileStream* openNamed(const char* folder, const char* name, int32_t packedOffset, bool found) const;
+
+    // Where every kGroupMark-th group name starts in the main content file,
+    // and the names asked for so far.
+    int32_t levelEntriesStart = -1;             // the first packed entry of each kind
+    int32_t guiEntriesStart = -1;
+    mutable uint16_t* levelNameHashes = nullptr;
+    mutable uint16_t* guiNameHashes = nullptr;
+    static constexpr int32_t kGroupMark = 64;
+    int32_t* groupMarks_ = nullptr;
+    char** groupNames_ = nullptr;
 };
 
 extern Data* gData;

@@ -2,6 +2,7 @@
 // header, then its sections in file order. Only the tables are read; every
 // record keeps the offset of its body.
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/files.h"
@@ -81,19 +82,28 @@ void Data::openUserFolder() {
     copyPath(savePath, save);
 }
 
+template <typename T, bool kPresentBytes>
+void Data::walkToRecord(void* data, RecordTable<T>& table, int32_t index, int32_t mark, int32_t steps) {
+    std::unique_ptr<FileStream> stream(static_cast<Data*>(data)->openAt(mark));
+    for (int32_t k = 0; k < steps; ++k)
+        if (!kPresentBytes || stream->readU8() != 0) content::readEnvelope(*stream);
+    if (kPresentBytes && stream->readU8() == 0) content::damaged(*stream);  // changed since start-up
+    table.emplace(index, content::readEnvelope(*stream));
+}
+
 template <typename T>
 void Data::readSlots(FileStream& stream, RecordTable<T>& table, bool presentBytes) {
     table.allocate(content::readCount(stream, presentBytes ? 1 : 4));
+    if (presentBytes) table.setWalker(&Data::walkToRecord<T, true>, this);
+    else table.setWalker(&Data::walkToRecord<T, false>, this);
     const int32_t head = presentBytes ? 5 : 4;
     for (int32_t i = 0; i < table.count;) {
         // The slots whose headers the stream has already buffered are walked
         // here without a call per field; the stream then moves on once.
-        const uint8_t* bytes = nullptr;
-        int32_t held = stream.buffered(&bytes);
-        int32_t start = stream.tell();
-        int32_t left = stream.remaining();
+        auto [bytes, held, start, left] = stream.view();
         int32_t at = 0;
         while (i < table.count && held - at >= head) {
+            table.entry(i, start + at);
             if (presentBytes && bytes[at] == 0) {
                 ++at;
                 ++i;
@@ -102,7 +112,7 @@ void Data::readSlots(FileStream& stream, RecordTable<T>& table, bool presentByte
             int32_t size;
             std::memcpy(&size, bytes + at + head - 4, 4);
             if (size < 0 || size > left - at - head) break;  // reported by the checked reading below
-            table.wait(i, start + at + head);
+            table.waitMarked(i);
             at += head + size;
             ++i;
         }
@@ -110,7 +120,11 @@ void Data::readSlots(FileStream& stream, RecordTable<T>& table, bool presentByte
         if (i >= table.count) break;
         // One slot read field by field: its header runs past the buffer (the
         // read refills it), or it is damaged (fatal).
-        if (!presentBytes || stream.readU8() != 0) table.wait(i, content::readEnvelope(stream));
+        table.entry(i, stream.tell());
+        if (!presentBytes || stream.readU8() != 0) {
+            content::readEnvelope(stream);
+            table.waitMarked(i);
+        }
         ++i;
     }
 }
@@ -141,26 +155,96 @@ void Data::readLocalizedImages(FileStream& stream) {
     }
 }
 
+// Only the lengths are checked here; every kGroupMark-th name notes where it
+// starts, for groupName.
+void Data::readGroups(FileStream& stream) {
+    int32_t count = content::readCount(stream, 1);
+    groupCount = count;
+    delete[] groupMarks_;
+    groupMarks_ = count > 0 ? new int32_t[(count + kGroupMark - 1) / kGroupMark] : nullptr;
+    for (int32_t i = 0; i < count;) {
+        auto [bytes, held, start, left] = stream.view();
+        int32_t at = 0;
+        // Names of one length byte inside the buffer.
+        while (i < count && held - at > bytes[at] && bytes[at] < 0x80) {
+            if (i % kGroupMark == 0) groupMarks_[i / kGroupMark] = start + at;
+            at += 1 + bytes[at];
+            ++i;
+        }
+        if (at > 0) stream.seek(at, 1);
+        if (i >= count) break;
+        if (i % kGroupMark == 0) groupMarks_[i / kGroupMark] = stream.tell();
+        stream.seek(static_cast<int32_t>(stream.readStringLength()), 1);
+        ++i;
+    }
+}
+
+// An entry is {varint name; int32 size; body}: start-up notes where every
+// kMark-th starts and which slots hold one; its name is read when it is made.
 void Data::readNamedEntries(FileStream& stream, bool levelEntries) {
     int32_t count = content::readCount(stream, 5);
-    if (levelEntries) levels.allocate(count);
-    else guis.allocate(count);
-    for (int32_t i = 0; i < count; ++i) {
-        const char* name = texts.readString(stream);
-        int32_t body = content::readEnvelope(stream);
-        if (levelEntries) levels.emplace(i, name, body);
-        else guis.emplace(i, name, body);
+    uint16_t*& hashes = levelEntries ? levelNameHashes : guiNameHashes;
+    delete[] hashes;
+    hashes = nullptr;
+    (levelEntries ? levelEntriesStart : guiEntriesStart) = stream.tell();
+    if (levelEntries) {
+        levels.allocate(count);
+        levels.setWalker(&Data::walkToEntry<LevelData>, this);
+    } else {
+        guis.allocate(count);
+        guis.setWalker(&Data::walkToEntry<GuiData>, this);
+    }
+    walkNamedEntries(stream, count, levelEntries, nullptr);
+}
+
+// With hashes, the hash of each entry's name goes there instead.
+void Data::walkNamedEntries(FileStream& stream, int32_t count, bool levelEntries, uint16_t* hashes) {
+    auto note = [&](int32_t i, int32_t offset, const char* name, size_t length) {
+        if (hashes) {
+            hashes[i] = content::nameHash(name, length);
+        } else if (levelEntries) {
+            levels.entry(i, offset);
+            levels.waitMarked(i);
+        } else {
+            guis.entry(i, offset);
+            guis.waitMarked(i);
+        }
+    };
+    std::string name;
+    for (int32_t i = 0; i < count;) {
+        // The entries whose headers the stream has already buffered (a short
+        // name, the size) are walked here; the stream then moves on once.
+        auto [bytes, held, start, left] = stream.view();
+        int32_t at = 0;
+        while (i < count && held - at >= 5 && bytes[at] < 0x80) {
+            int32_t n = bytes[at];
+            if (held - at < 5 + n) break;
+            int32_t size;
+            std::memcpy(&size, bytes + at + 1 + n, 4);
+            if (size < 0 || size > left - at - 5 - n) break;  // reported by the checked reading below
+            note(i, start + at, reinterpret_cast<const char*>(bytes + at + 1), static_cast<size_t>(n));
+            at += 5 + n + size;
+            ++i;
+        }
+        if (at > 0) stream.seek(at, 1);
+        if (i >= count) break;
+        // One entry read field by field: a long name, a header past the
+        // buffer (the read refills it), or damage (fatal).
+        int32_t offset = stream.tell();
+        name.resize(stream.readStringLength());
+        stream.readInto(&name[0], static_cast<int>(name.size()));
+        content::readEnvelope(stream);
+        note(i, offset, name.data(), name.size());
+        ++i;
     }
 }
 
 void Data::loadMain() {
     FileStream stream(content::widen(mainPath).c_str(), u"rb");
+    stream.mapWhole();
     content::skip(stream, stream.readI32());
 
-    int32_t count = content::readCount(stream, 1);
-    groups = new char*[count > 0 ? count : 1]();
-    groupCount = count;
-    for (int32_t i = 0; i < count; ++i) groups[i] = texts.readString(stream);
+    readGroups(stream);
     Console::log(" - loaded groups data");
 
     readSlots(stream, images, true);

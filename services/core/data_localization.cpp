@@ -2,6 +2,8 @@
 // UTF-16 lines id|second|text) or the record form (a table of wide strings,
 // followed in the packed layout by the localized-image pack index).
 
+#include <cstring>
+
 #include "services/core/console.h"
 #include "services/core/data.h"
 #include "services/core/data_reading.h"
@@ -60,18 +62,42 @@ void Data::loadTextLocalization() {
     }
 }
 
+// Each string slot notes where its text is; the text is read the first time
+// the slot is looked at. Every length is checked here, at start.
 void Data::loadRecordLocalization() {
     FileStream stream(content::widen(localizationPath).c_str(), u"rb");
+    stream.mapWhole();
     int32_t count = content::readCount(stream, 1);
     // The table keeps the size the main content file gave it.
     strings.count = count < strings.capacity ? count : strings.capacity;
-    for (int32_t i = 0; i < count; ++i) {
-        if (stream.readU8() == 0) continue;
-        if (i >= strings.capacity) {
-            stream.seek(stream.readWStringLength() * 2, 1);
-            continue;
+    strings.setWalker(&Data::walkToString, this);
+    for (int32_t i = 0; i < count;) {
+        // The strings whose headers the stream has already buffered are
+        // walked here; the stream then moves on once.
+        auto [bytes, held, start, left] = stream.view();
+        int32_t at = 0;
+        while (i < count && held - at >= 5) {
+            if (i < strings.capacity) strings.entry(i, start + at);
+            if (bytes[at] != 0) {
+                int32_t units;
+                std::memcpy(&units, bytes + at + 1, 4);
+                if (units < 0) units = 0;  // reads as empty
+                if (units > (left - at - 5) / 2) break;  // reported by the checked reading below
+                if (i < strings.capacity) strings.waitMarked(i);
+                at += 4 + units * 2;
+            }
+            ++at;
+            ++i;
         }
-        strings.emplace(i, texts.readWString(stream));
+        if (at > 0) stream.seek(at, 1);
+        if (i >= count) break;
+        // One string read field by field: past the buffer or damaged (fatal).
+        if (i < strings.capacity) strings.entry(i, stream.tell());
+        if (stream.readU8() != 0) {
+            stream.seek(stream.readWStringLength() * 2, 1);
+            if (i < strings.capacity) strings.waitMarked(i);
+        }
+        ++i;
     }
     if (packed) content::readPackIndex(stream, images);
 }

@@ -11,10 +11,12 @@ void Data::loadPacks() {
     // A missing pack leaves its records to load from their loose paths.
     if (fileExists(content::widen(graphicsPath).c_str())) {
         FileStream stream(content::widen(graphicsPath).c_str(), u"rb");
+        stream.mapWhole();
         content::readPackIndex(stream, images);
     }
     if (fileExists(content::widen(soundPath).c_str())) {
         FileStream stream(content::widen(soundPath).c_str(), u"rb");
+        stream.mapWhole();
         content::readPackIndex(stream, waves);
     }
 }

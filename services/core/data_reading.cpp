@@ -1,5 +1,7 @@
 #include "services/core/data_reading.h"
 
+#include <cstring>
+
 #include "services/core/console.h"
 #include "services/core/file_stream.h"
 #include "services/core/text.h"
@@ -25,6 +27,37 @@ int32_t readEnvelope(FileStream& stream) {
     int32_t body = stream.tell();
     skip(stream, size);
     return body;
+}
+
+// Eight bytes a step, the last step overlapping the one before: start-up
+// hashes every entry name of both packs.
+uint16_t nameHash(const char* name, size_t length) {
+    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    constexpr uint64_t kLows = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    uint64_t hash = 0;
+    size_t i = 0;
+    uint64_t word;
+    for (; i + 8 <= length; i += 8) {
+        std::memcpy(&word, name + i, 8);
+        if ((word - kLows) & ~word & kHighs) break;  // a zero byte ends the name in this word
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 29;
+    }
+    // Fewer than eight bytes of the name are left (up to a zero byte or the end).
+    size_t end = i;
+    while (end < length && end < i + 8 && name[end]) ++end;
+    if (end == i) return static_cast<uint16_t>((hash ^ (hash >> 32)) >> 16);
+    uint64_t tail = 0;
+    if (i >= 8) {
+        // The last eight bytes, the ones already hashed shifted out.
+        std::memcpy(&tail, name + end - 8, 8);
+        tail >>= 8 * (i + 8 - end);
+    } else {
+        for (size_t k = i; k < end; ++k) tail |= static_cast<uint64_t>(static_cast<unsigned char>(name[k])) << (8 * k);
+    }
+    hash = (hash ^ tail) * kMultiplier;
+    return static_cast<uint16_t>((hash ^ (hash >> 32)) >> 16);
 }
 
 std::u16string widen(const char* text) {

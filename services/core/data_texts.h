@@ -1,7 +1,6 @@
-// The texts the content manager reads at start (group names, packed entry
-// names, localized strings), kept in large blocks that live as long as the
-// manager: a game with tens of thousands of them starts without an allocation
-// and a free for each.
+// The texts the content manager reads (group names, packed entry names,
+// localized strings), kept in large blocks that live as long as the manager:
+// tens of thousands of them cost no allocation and free each.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -59,6 +59,9 @@ void Data::unloadUnused() {
 Data::~Data() {
     guis.deleteAll();
     levels.deleteAll();
+    delete[] guiNameHashes;
+    delete[] levelNameHashes;
+    guiNameHashes = levelNameHashes = nullptr;
     // Every record that uses images or waves goes before them.
     collisions.deleteAll();
     tiles.deleteAll();
@@ -80,8 +83,10 @@ Data::~Data() {
     images.deleteAll();
     sounds.deleteAll();
     waves.deleteAll();
-    delete[] groups;
-    groups = nullptr;
+    delete[] groupNames_;
+    delete[] groupMarks_;
+    groupNames_ = nullptr;
+    groupMarks_ = nullptr;
     groupCount = 0;
     strings.deleteAll();
     texts.clear();

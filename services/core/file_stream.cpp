@@ -1,5 +1,6 @@
 #include "services/core/file_stream.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,11 +51,37 @@ FileStream::FileStream(const char16_t* path, const char16_t* mode) {
 
 FileStream::~FileStream() {
     flushWrites();
+    unmap();
     delete[] shortText_;
     delete[] wholeText_;
     delete[] buffer_;
     delete[] pending_;
     if (file_) std::fclose(file_);
+}
+
+bool FileStream::mapWhole() {
+    if (map_) return true;
+    if (size_ <= 0) return false;
+    void* map = ::mmap(nullptr, static_cast<size_t>(size_), PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (map == MAP_FAILED) return false;
+    // No advice: the kernel's default fault-around already maps several
+    // pages a fault, and sequential advice would drop pages that record
+    // loads read again.
+    delete[] buffer_;
+    map_ = map;
+    buffer_ = static_cast<uint8_t*>(map);
+    bufferStart_ = 0;
+    bufferLength_ = size_;
+    return true;
+}
+
+void FileStream::unmap() {
+    if (!map_) return;
+    ::munmap(map_, static_cast<size_t>(size_));
+    map_ = nullptr;
+    buffer_ = nullptr;
+    bufferStart_ = 0;
+    bufferLength_ = 0;
 }
 
 void FileStream::unexpectedEnd() { Console::fatal("Unexpected end of file [%s]!", pathAnsi_.c_str()); }
@@ -152,6 +179,7 @@ void FileStream::flushWrites() {
 
 void FileStream::writeRaw(const void* src, int n) {
     if (n <= 0) return;
+    unmap();
     bufferLength_ = 0;  // what was read may be written over
     if (pendingLength_ > 0 && (position_ != pendingStart_ + pendingLength_ || pendingLength_ + n > kBufferSize))
         flushWrites();

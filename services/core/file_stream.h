@@ -81,6 +81,25 @@ public:
         *bytes = buffer_ + at;
         return bufferLength_ - static_cast<int32_t>(at);
     }
+    // Reads the rest of the file through a read-only map of the whole file
+    // instead of the buffer, so that walking a table skips bodies without a
+    // call per body: buffered() then holds everything up to size(). The map
+    // spans the size measured at opening and nothing past it is read. Gives
+    // false (the stream stays buffered) when the file cannot be mapped.
+    bool mapWhole();
+    // What a table walk works from: the buffered bytes from the position,
+    // how many, the position and the bytes left in the file.
+    struct View {
+        const uint8_t* bytes;
+        int32_t held;
+        int32_t start;
+        int32_t left;
+    };
+    View view() const {
+        View v{nullptr, 0, position_, remaining()};
+        v.held = buffered(&v.bytes);
+        return v;
+    }
     const std::string& path() const { return path_; }
     // The path in the narrow code page: the form a Console::fatal argument takes.
     const std::string& pathAnsi() const { return pathAnsi_; }
@@ -125,6 +144,8 @@ private:
     int64_t bufferStart_ = 0;
     int32_t bufferLength_ = 0;
     int32_t lastFill_ = 0;                      // bytes the last refill asked for
+    void* map_ = nullptr;                       // the whole file when mapped (buffer_ points into it)
+    void unmap();
     // Bytes written but not yet in the file, for [pendingStart_, + pendingLength_).
     uint8_t* pending_ = nullptr;
     int64_t pendingStart_ = 0;

@@ -3,7 +3,7 @@
 
 class Localization {
 public:
-    // The text stays the content manager's (its start-up text store).
+    // The text stays the content manager's (its text store).
     explicit Localization(const char16_t* text) : text(text) {}
     virtual ~Localization() = default;
     Localization(const Localization&) = delete;

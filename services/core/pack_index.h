@@ -21,10 +21,7 @@ void readPackIndex(FileStream& stream, RecordTable<T>& table) {
     for (;;) {
         // The entries whose headers the stream has already buffered are
         // walked here without a call per field; the stream then moves on once.
-        const uint8_t* bytes = nullptr;
-        int32_t held = stream.buffered(&bytes);
-        int32_t start = stream.tell();
-        int32_t left = stream.remaining();
+        auto [bytes, held, start, left] = stream.view();
         int32_t at = 0;
         bool ended = false;
         while (held - at >= kHead) {

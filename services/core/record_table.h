@@ -1,10 +1,12 @@
 // A table of content records by index: the content manager's images, waves,
 // object types and the rest. A slot may be empty.
 //
-// Start-up only notes where each record's body is (wait); the record itself
-// is made the first time its slot is looked at, in the table's own storage
-// (blocks of slots), so a game with a hundred thousand records starts without
-// making, and later destroying, each of them. A slot may also be given a
+// Start-up only notes which slots hold a record and where every 16th slot's
+// entry starts (or, for tables built by hand, each record's body: wait); the
+// record itself is made the first time its slot is looked at, in the table's
+// own storage (blocks of slots), so a game with a hundred thousand records
+// starts without making, and later destroying, each of them, and without
+// writing an offset for each. A slot may also be given a
 // record made with new (tests build tables by hand); the table deletes
 // whichever kind a slot holds.
 #pragma once
@@ -51,6 +53,30 @@ struct RecordTable {
             make_ = [](RecordTable& table, int32_t i, int32_t offset) { table.emplace(i, offset); };
         }
         waiting_[index] = static_cast<uint32_t>(bodyOffset) + 1;
+    }
+    // Start-up walks of large tables keep no offset per slot: of the entry
+    // starts offered for every slot (entry) only every kMark-th is kept, a
+    // slot holding a record only waits (waitMarked), and the walker set for
+    // the table makes it, reading on from the kept start before it over
+    // `steps` entries.
+    static constexpr int32_t kMark = 16;
+    using Walker = void (*)(void* context, RecordTable& table, int32_t index, int32_t markOffset, int32_t steps);
+    void setWalker(Walker walker, void* context) {
+        walk_ = walker;
+        walkContext_ = context;
+    }
+    void entry(int32_t index, int32_t offset) {
+        if (index % kMark != 0) return;
+        if (!marks_) marks_ = new int32_t[(capacity + kMark - 1) / kMark];
+        marks_[index / kMark] = offset;
+    }
+    void waitMarked(int32_t index) {
+        if (!marked_) marked_ = new uint64_t[(capacity + 63) / 64]();
+        marked_[index >> 6] |= uint64_t{1} << (index & 63);
+    }
+    // Whether slot index (below capacity) still waits to be made.
+    bool isWaiting(int32_t index) const {
+        return (waiting_ && waiting_[index] != 0) || (marked_ && (marked_[index >> 6] >> (index & 63) & 1));
     }
     // Marks the record of slot index as being in a pack at entry (now, or
     // when it is made); nothing for an index out of range or an empty slot.
@@ -114,9 +140,13 @@ struct RecordTable {
         }
         delete[] blocks_;
         delete[] waiting_;
+        delete[] marks_;
+        delete[] marked_;
         delete[] packEntries_;
         blocks_ = nullptr;
         waiting_ = nullptr;
+        marks_ = nullptr;
+        marked_ = nullptr;
         packEntries_ = nullptr;
         count = capacity = 0;
     }
@@ -137,7 +167,6 @@ private:
         if (!block) block = new Block();
         return *block;
     }
-    bool isWaiting(int32_t index) const { return waiting_ && waiting_[index] != 0; }
     T*& slot(int32_t index) const {
         Block& block = blockOf(index);
         if (isWaiting(index)) makeWaiting(index);
@@ -145,17 +174,23 @@ private:
     }
     void makeWaiting(int32_t index) const {
         auto* self = const_cast<RecordTable*>(this);
-        int32_t offset = static_cast<int32_t>(waiting_[index] - 1);
         uint32_t pack = packEntries_ ? packEntries_[index] : 0;
-        waiting_[index] = 0;
         if (pack) packEntries_[index] = 0;
-        make_(*self, index, offset);
+        if (waiting_ && waiting_[index] != 0) {
+            int32_t offset = static_cast<int32_t>(waiting_[index] - 1);
+            waiting_[index] = 0;
+            make_(*self, index, offset);
+        } else {
+            marked_[index >> 6] &= ~(uint64_t{1} << (index & 63));
+            walk_(walkContext_, *self, index, marks_[index / kMark], index % kMark);
+        }
         if (pack) pack_(made(index), static_cast<int32_t>(pack - 1));
     }
     // Empties slot index: a record put there with new is deleted, the one in
     // the table's storage destroyed, a waiting one forgotten.
     void clear(Block& block, int32_t index) {
         if (waiting_) waiting_[index] = 0;
+        if (marked_) marked_[index >> 6] &= ~(uint64_t{1} << (index & 63));
         if (packEntries_) packEntries_[index] = 0;
         int32_t k = index % kBlockSlots;
         T* record = block.records[k];
@@ -171,5 +206,9 @@ private:
     uint32_t* waiting_ = nullptr;     // body offset + 1 of a record not made yet, else 0
     uint32_t* packEntries_ = nullptr;  // pack entry + 1 for a waiting record, else 0
     void (*make_)(RecordTable&, int32_t, int32_t) = nullptr;
+    int32_t* marks_ = nullptr;        // entry start of every kMark-th slot
+    uint64_t* marked_ = nullptr;      // a bit per slot waiting for the walker
+    Walker walk_ = nullptr;
+    void* walkContext_ = nullptr;
     void (*pack_)(T*, int32_t) = nullptr;
 };

@@ -7,9 +7,13 @@
 // 128 KB pieces (what `cat` does): the floor start-up is compared with. Bodies
 // that start-up skips should cost about nothing, so start-up with 8 KB bodies
 // should cost about what it costs with empty ones. (100,000 records of 8 KB
-// would not fit the format's 32-bit offsets.)
+// would not fit the format's 32-bit offsets.) BM_ContentHeaderTouch is the
+// floor for skipping bodies: it maps each file and reads one byte every
+// body + 5 bytes, as a walk over the record headers must, and no more.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -136,11 +140,43 @@ void BM_ContentBareRead(benchmark::State& state) {
     state.SetBytesProcessed(bytes);
 }
 
+void BM_ContentHeaderTouch(benchmark::State& state) {
+    const int bodyBytes = static_cast<int>(state.range(1));
+    ContentFolder& folder = enterContent(static_cast<int>(state.range(0)), bodyBytes);
+    const size_t stride = static_cast<size_t>(bodyBytes) + 5;
+    unsigned sum = 0;
+    // Zero, but not known to be: each step then depends on the byte read, as
+    // the next header's place depends on the size before it.
+    const size_t zero = state.range(0) < 0 ? 1 : 0;
+    for (auto _ : state) {
+        for (const std::string& file : folder.files) {
+            int fd = ::open(file.c_str(), O_RDONLY);
+            struct stat st;
+            if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size <= 0) {
+                state.SkipWithError("content file missing");
+                return;
+            }
+            size_t size = static_cast<size_t>(st.st_size);
+            void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+            ::close(fd);
+            if (map == MAP_FAILED) {
+                state.SkipWithError("content file not mapped");
+                return;
+            }
+            const auto* bytes = static_cast<const unsigned char*>(map);
+            for (size_t at = 0; at < size; at += stride + (bytes[at] & zero)) sum += bytes[at];
+            ::munmap(map, size);
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
 void contentShapes(benchmark::internal::Benchmark* b) {
     b->Args({10000, 0})->Args({10000, 8192})->Args({100000, 0})->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_ContentBareRead)->Apply(contentShapes);
+BENCHMARK(BM_ContentHeaderTouch)->Apply(contentShapes);
 BENCHMARK(BM_ContentStartUp)->Apply(contentShapes);
 
 }  // namespace
