@@ -59,13 +59,7 @@ public:
     void drawQuad(float x0, float x1, float y0, float y1, float uAtX0, float uAtX1, float vAtY1, float vAtY0,
                   uint32_t argb, int32_t frameIndex = -1) const {
         if (!pixelsLoaded) return;
-        const platform::QuadVertex v[4] = {
-            {x0, y0, 0.0f, argb, uAtX0, vAtY0},
-            {x1, y0, 0.0f, argb, uAtX1, vAtY0},
-            {x0, y1, 0.0f, argb, uAtX0, vAtY1},
-            {x1, y1, 0.0f, argb, uAtX1, vAtY1},
-        };
-        platform::video().drawQuad(texture, v, frameIndex);
+        platform::video().drawFrameQuad(texture, x0, x1, y0, y1, uAtX0, uAtX1, vAtY1, vAtY0, argb, frameIndex);
     }
     // Centred at (x, y) with size (w, h); flip 1 mirrors in x, 2 in y, 3 both.
     void drawFrameAt(int32_t frame, float x, float y, float w, float h, const Color* color, int32_t flip) const;
