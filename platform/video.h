@@ -132,17 +132,11 @@ public:
     virtual void drawQuad(TextureId texture, const QuadVertex v[4], int frame = -1) = 0;
     // The strip (x0, y0, uAtX0, vAtY0), (x1, y0, uAtX1, vAtY0), (x0, y1,
     // uAtX0, vAtY1), (x1, y1, uAtX1, vAtY1) at z = 0 in one colour: the
-    // quad of an image frame. A backend may take it without the vertices.
+    // quad of an image frame. A backend may take it without the vertices;
+    // by default it goes through drawQuad. (Out of line: a caller should not
+    // build the vertices on the guess that the backend wants them.)
     virtual void drawFrameQuad(TextureId texture, float x0, float x1, float y0, float y1, float uAtX0, float uAtX1,
-                               float vAtY1, float vAtY0, uint32_t argb, int frame) {
-        const QuadVertex v[4] = {
-            {x0, y0, 0.0f, argb, uAtX0, vAtY0},
-            {x1, y0, 0.0f, argb, uAtX1, vAtY0},
-            {x0, y1, 0.0f, argb, uAtX0, vAtY1},
-            {x1, y1, 0.0f, argb, uAtX1, vAtY1},
-        };
-        drawQuad(texture, v, frame);
-    }
+                               float vAtY1, float vAtY0, uint32_t argb, int frame);
     // Draw calls issued to the device so far (batched backends count batches).
     virtual int64_t drawCallCount() const = 0;
 

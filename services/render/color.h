@@ -3,6 +3,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 struct Color {
     float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
@@ -23,6 +24,12 @@ inline uint32_t colorToArgb(float r, float g, float b, float a) {
 inline uint32_t colorToArgb(const Color* c) {
     if (!c) return 0xFFFFFFFFu;
     // Most views are never tinted: opaque white is 255 in every channel.
-    if (c->r == 1.0f && c->g == 1.0f && c->b == 1.0f && c->a == 1.0f) return 0xFFFFFFFFu;
+    // 1.0f has one bit pattern, so the channels are compared as bits.
+    static_assert(sizeof(Color) == 16, "four floats, no padding");
+    uint64_t rg, ba;
+    std::memcpy(&rg, reinterpret_cast<const unsigned char*>(c), sizeof rg);
+    std::memcpy(&ba, reinterpret_cast<const unsigned char*>(c) + 8, sizeof ba);
+    constexpr uint64_t kOnes = 0x3F8000003F800000u;
+    if (rg == kOnes && ba == kOnes) return 0xFFFFFFFFu;
     return colorToArgb(c->r, c->g, c->b, c->a);
 }

@@ -280,12 +280,19 @@ float Image::frameHeight(int32_t index) const {
 }
 
 void Image::drawFrameAt(int32_t index, float x, float y, float w, float h, const Color* color, int32_t flip) const {
+    drawFrameAt(platform::video(), index, x, y, w, h, color, flip);
+}
+
+void Image::drawFrameAt(platform::Video& device, int32_t index, float x, float y, float w, float h,
+                        const Color* color, int32_t flip) const {
     const UV* uv = frame(index);
     if (!uv) return;
     float hw = w / 2.0f, hh = h / 2.0f;
     if (flip == 1 || flip == 3) hw = -hw;
     if (flip == 2 || flip == 3) hh = -hh;
-    drawQuad(x - hw, x + hw, y - hh, y + hh, uv->uLeft, uv->uRight, uv->vTop, uv->vBottom, colorToArgb(color), index);
+    // frame() answers only with the pixels loaded.
+    device.drawFrameQuad(texture, x - hw, x + hw, y - hh, y + hh, uv->uLeft, uv->uRight, uv->vTop, uv->vBottom,
+                         colorToArgb(color), index);
 }
 
 void Image::drawFrameRgba(int32_t index, float x, float y, float w, float h, float r, float g, float b,

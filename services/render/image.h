@@ -63,6 +63,9 @@ public:
     }
     // Centred at (x, y) with size (w, h); flip 1 mirrors in x, 2 in y, 3 both.
     void drawFrameAt(int32_t frame, float x, float y, float w, float h, const Color* color, int32_t flip) const;
+    // The same on the device in use, fetched by the caller (once for many draws).
+    void drawFrameAt(platform::Video& device, int32_t frame, float x, float y, float w, float h, const Color* color,
+                     int32_t flip) const;
     void drawFrameRgba(int32_t frame, float x, float y, float w, float h, float r, float g, float b, float a) const;
     void drawFrameCentered(int32_t frame, float w, float h, const Color* color, int32_t flip) const;
     // From (x, y) to (x + w, y + h); y is the bottom edge.
