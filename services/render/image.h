@@ -7,9 +7,8 @@
 
 #include "platform/video.h"
 #include "services/core/data_base.h"
+#include "services/render/color.h"
 #include "services/render/uv.h"
-
-struct Color;
 
 class Image : public DataBase {
 public:
@@ -49,7 +48,10 @@ public:
     void createTexture(const uint8_t* bgraBottomUp);
 
     // The frame, or null when absent or outside the table.
-    const UV* frame(int32_t index) const;
+    const UV* frame(int32_t index) const {
+        if (!pixelsLoaded || index < 0 || index >= frameCount || !frames) return nullptr;
+        return frames[index];
+    }
     float frameWidth(int32_t index) const;
     float frameHeight(int32_t index) const;
 
@@ -63,9 +65,20 @@ public:
     }
     // Centred at (x, y) with size (w, h); flip 1 mirrors in x, 2 in y, 3 both.
     void drawFrameAt(int32_t frame, float x, float y, float w, float h, const Color* color, int32_t flip) const;
-    // The same on the device in use, fetched by the caller (once for many draws).
-    void drawFrameAt(platform::Video& device, int32_t frame, float x, float y, float w, float h, const Color* color,
-                     int32_t flip) const;
+    // The same on the device in use, fetched by the caller (once for many
+    // draws). Inline: the object views draw through here.
+    void drawFrameAt(platform::Video& device, int32_t index, float x, float y, float w, float h, const Color* color,
+                     int32_t flip) const {
+        const UV* uv = frame(index);
+        if (!uv) return;
+        float hw = w / 2.0f, hh = h / 2.0f;
+        if (flip == 1 || flip == 3) hw = -hw;
+        if (flip == 2 || flip == 3) hh = -hh;
+        // frame() answers only with the pixels loaded.
+        const uint32_t argb = isUntinted(color) ? 0xFFFFFFFFu : tintedArgb(color);
+        device.drawFrameQuad(texture, x - hw, x + hw, y - hh, y + hh, uv->uLeft, uv->uRight, uv->vTop, uv->vBottom,
+                             argb, index);
+    }
     void drawFrameRgba(int32_t frame, float x, float y, float w, float h, float r, float g, float b, float a) const;
     void drawFrameCentered(int32_t frame, float w, float h, const Color* color, int32_t flip) const;
     // From (x, y) to (x + w, y + h); y is the bottom edge.
@@ -76,6 +89,8 @@ public:
                           const Color* color) const;
 
 private:
+    // colorToArgb out of line, for the inline draws.
+    static uint32_t tintedArgb(const Color* color);
     void read(FileStream& stream) override;
     void releasePixels();
 };
