@@ -136,10 +136,13 @@ void Object::finishInit() {
 bool Object::update() {
     if (!active) return false;
     beginFrame();
+    // A handler that deletes the object retires it: its lifeline stays
+    // readable through the step, and is read once per list.
+    const Lifeline& life = *lifeline();
     stepRunningList();
-    if (!isAlive()) return false;
+    if (!life.alive) return false;
     stepUpdateList();
-    if (!isAlive()) return false;
+    if (!life.alive) return false;
     if (view) view->update();
     for (PtrListNode<ObjectView>* n = extraViews.first; n; n = n->next) n->value->update();
     if (gui) gui->updateRoot();
@@ -184,9 +187,10 @@ platform::Matrix unturnedWorld(float x, float y, const platform::Matrix& saved) 
 
 }  // namespace
 
-void Object::render() {
+void Object::render() { renderOn(platform::video()); }
+
+void Object::renderOn(platform::Video& video) {
     if (!visible) return;
-    platform::Video& video = platform::video();
     const platform::Matrix saved = video.world();
     if (rotation == 0.0f && std::isfinite(x) && std::isfinite(y)) {
         video.setWorld(unturnedWorld(x, y, saved));

@@ -71,6 +71,7 @@ public:
 
     bool update() override;
     void render() override;
+    void renderOn(platform::Video& device) override;
 
     void placeX(float v) override;
     void placeY(float v) override;

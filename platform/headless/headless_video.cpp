@@ -190,25 +190,24 @@ void HeadlessVideo::restartProjections() {
     projections_.clear();
     projections_.push_back(projection_);
     projectionIndex_ = 0;
-    projectionUsed_ = false;
+    drawsAtProjection_ = drawCalls_;
 }
 
 void HeadlessVideo::setProjection(const Matrix& m) {
     Video::setProjection(m);
     Matrix& last = projections_.back();
     if (std::memcmp(&last, &m, sizeof m) == 0) return;
-    if (!projectionUsed_) {
+    if (drawCalls_ == drawsAtProjection_) {
         last = m;
         return;
     }
     projections_.push_back(m);
     projectionIndex_ = static_cast<uint32_t>(projections_.size() - 1);
-    projectionUsed_ = false;
+    drawsAtProjection_ = drawCalls_;
 }
 
 inline RecordedDraw& HeadlessVideo::newDraw(TextureId texture, int frame, uint32_t argb) {
     ++drawCalls_;
-    projectionUsed_ = true;
     // Built in place: a draw is recorded for every quad of every frame.
     RecordedOp& op = ops_.emplace_back();
     op.isDraw = true;

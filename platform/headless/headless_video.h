@@ -150,10 +150,10 @@ private:
     // one in force when the frame began, the last the one in force now.
     std::vector<Matrix> projections_{identityMatrix()};
     std::vector<Matrix> presentedProjections_{identityMatrix()};
-    // False until a draw takes the last projection: a projection replaced
-    // before any draw used it is overwritten, so the list stays no longer
-    // than the frame's draws.
-    bool projectionUsed_ = false;
+    // The draw count when the last projection was set: one replaced before
+    // any draw used it is overwritten, so the list stays no longer than the
+    // frame's draws.
+    int64_t drawsAtProjection_ = 0;
     uint32_t projectionIndex_ = 0;  // of the last
     // Starts the frame's projection list with the one in force.
     void restartProjections();
