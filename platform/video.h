@@ -118,17 +118,25 @@ public:
     // The back buffer as presented last: BGRA, top row first.
     virtual bool readBackBuffer(int& width, int& height, std::vector<uint8_t>& bgraTopDown) = 0;
 
-    // Transforms and blending: state kept for every draw that follows.
+    // Transforms and blending: state kept for every draw that follows. The
+    // backends read the world transform and the blend mode as they draw.
     const Matrix& world() const { return world_; }
     const Matrix& projection() const { return projection_; }
     BlendMode blend() const { return blend_; }
-    virtual void setWorld(const Matrix& m) { world_ = m; }
+    void setWorld(const Matrix& m) { world_ = m; }
     virtual void setProjection(const Matrix& m) { projection_ = m; }
-    virtual void setBlend(BlendMode mode) { blend_ = mode; }
+    void setBlend(BlendMode mode) { blend_ = mode; }
 
     // Draws the strip v[0], v[1], v[2], v[3] (triangles 0 1 2 and 1 2 3).
     // frame is the image frame drawn, for recording backends (-1 when none).
     virtual void drawQuad(TextureId texture, const QuadVertex v[4], int frame = -1) = 0;
+    // The strip (x0, y0, uAtX0, vAtY0), (x1, y0, uAtX1, vAtY0), (x0, y1,
+    // uAtX0, vAtY1), (x1, y1, uAtX1, vAtY1) at z = 0 in one colour: the
+    // quad of an image frame. A backend may take it without the vertices;
+    // by default it goes through drawQuad. (Out of line: a caller should not
+    // build the vertices on the guess that the backend wants them.)
+    virtual void drawFrameQuad(TextureId texture, float x0, float x1, float y0, float y1, float uAtX0, float uAtX1,
+                               float vAtY1, float vAtY0, uint32_t argb, int frame);
     // Draw calls issued to the device so far (batched backends count batches).
     virtual int64_t drawCallCount() const = 0;
 

@@ -489,7 +489,7 @@ TEST_F(ObjectTypeTest, DrawnTurnedAboutItsOriginThenMovedUnderTheCallersTransfor
 class WorldProbe : public ObjectView {
 public:
     explicit WorldProbe(ObjectViewData* d) : ObjectView(d) {}
-    void draw() override { seen = platform::video().world(); }
+    void drawOn(platform::Video& device) override { seen = device.world(); }
     platform::Matrix seen{};
 };
 

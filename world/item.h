@@ -12,6 +12,10 @@
 // counted): every move carries a chain along link by link.
 constexpr int kMaxAttachNesting = 256;
 
+namespace platform {
+class Video;
+}
+
 class Item : public Script {
 public:
     enum Kind : int32_t { kObject = 0, kParticle = 1 };
@@ -39,6 +43,9 @@ public:
     bool attachTo(Item* newParent, float attachX, float attachY, float extraX);
     // Leaves the parent's children list; nothing without a parent.
     void detach();
+    // render on the device in use, which the layer fetches once for all its
+    // items; by default the item's own render.
+    virtual void renderOn(platform::Video& device) { render(); }
     // True when ancestor is this item's parent, its parent's parent, ...
     bool isDescendantOf(const Item* ancestor) const;
 

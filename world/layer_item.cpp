@@ -1,5 +1,6 @@
 #include "world/layer_item.h"
 
+#include "platform/video.h"
 #include "services/core/data_reading.h"
 #include "services/core/file_stream.h"
 #include "world/item.h"
@@ -56,11 +57,12 @@ bool LayerItem::update() {
 }
 
 void LayerItem::render() {
+    platform::Video& device = platform::video();
     if (drawForward) {
         for (PtrListNode<Item>* n = items.first; n; n = n->next)
-            if (n->value->active && n->value->onScreen) n->value->render();
+            if (n->value->active && n->value->onScreen) n->value->renderOn(device);
     } else {
         for (PtrListNode<Item>* n = items.last; n; n = n->prev)
-            if (n->value->active && n->value->onScreen) n->value->render();
+            if (n->value->active && n->value->onScreen) n->value->renderOn(device);
     }
 }

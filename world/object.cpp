@@ -15,6 +15,7 @@
 #include "services/devices/input.h"
 #include "services/render/object_view.h"
 #include "ui/gui.h"
+#include "world/camera.h"
 #include "world/layer_item.h"
 #include "world/level.h"
 #include "world/object_data.h"
@@ -135,14 +136,26 @@ void Object::finishInit() {
 bool Object::update() {
     if (!active) return false;
     beginFrame();
+    // A handler that deletes the object retires it: its lifeline stays
+    // readable through the step, and is read once per list.
+    const Lifeline& life = *lifeline();
     stepRunningList();
-    if (!isAlive()) return false;
+    if (!life.alive) return false;
     stepUpdateList();
-    if (!isAlive()) return false;
+    if (!life.alive) return false;
     if (view) view->update();
     for (PtrListNode<ObjectView>* n = extraViews.first; n; n = n->next) n->value->update();
     if (gui) gui->updateRoot();
-    onScreen = view ? view->isVisible(x, y) : false;
+    // The camera as it is now, for each object in turn: a handler run by an
+    // earlier object may have moved it or replaced the level.
+    if (!view) {
+        onScreen = false;
+    } else if (const Camera* camera = gCamera) {
+        const ViewRect rect{camera->viewLeft, camera->viewRight, camera->viewTop, camera->viewBottom};
+        onScreen = view->onScreenIn(x, y, rect);
+    } else {
+        onScreen = true;
+    }
     return onScreen;
 }
 
@@ -174,9 +187,10 @@ platform::Matrix unturnedWorld(float x, float y, const platform::Matrix& saved) 
 
 }  // namespace
 
-void Object::render() {
+void Object::render() { renderOn(platform::video()); }
+
+void Object::renderOn(platform::Video& video) {
     if (!visible) return;
-    platform::Video& video = platform::video();
     const platform::Matrix saved = video.world();
     if (rotation == 0.0f && std::isfinite(x) && std::isfinite(y)) {
         video.setWorld(unturnedWorld(x, y, saved));
@@ -185,8 +199,8 @@ void Object::render() {
         platform::Matrix place = platform::translationMatrix(x, -y, 0.0f);
         video.setWorld(platform::multiply(platform::multiply(turn, place), saved));
     }
-    if (view) view->draw();
-    for (PtrListNode<ObjectView>* n = extraViews.first; n; n = n->next) n->value->draw();
+    if (view) view->drawOn(video);
+    for (PtrListNode<ObjectView>* n = extraViews.first; n; n = n->next) n->value->drawOn(video);
     if (gui) gui->renderRoot();
     video.setWorld(saved);
 }

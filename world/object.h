@@ -71,6 +71,7 @@ public:
 
     bool update() override;
     void render() override;
+    void renderOn(platform::Video& device) override;
 
     void placeX(float v) override;
     void placeY(float v) override;
@@ -119,6 +120,8 @@ public:
     // Vertical step under gravity (nothing while on the ground and falling);
     // the signed distance moved.
     float stepGravity();
+    // stepHorizontal, then stepGravity.
+    void stepMove();
 
     // Trial moves (object_probes.cpp); position and box are restored exactly.
     // Would the object, moved by (dx, dy), have a collision cell at a corner
@@ -199,6 +202,8 @@ public:
     int32_t groundValue = 0;
 
 private:
+    float horizontalStep(float dt, float cap);
+    float gravityStep(float dt, float cap);
     void moveEachChildX(float d);
     void moveEachChildY(float d);
     void recomputeBoxX();

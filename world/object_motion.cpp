@@ -40,26 +40,17 @@ float decelerate(float& speed, float decel, float maxSpeed, float dt, float cap)
 
 }  // namespace
 
-float Object::stepHorizontal() {
-    if (speedX == 0.0f) return 0.0f;
-    const float step = decelerate(speedX, decelX, maxSpeedX, gameFrameDelta(), maxStep());
+// The steppers' bodies, given the frame delta and the step cap.
+inline float Object::horizontalStep(float dt, float cap) {
+    const float step = decelerate(speedX, decelX, maxSpeedX, dt, cap);
     moveByX(static_cast<float>(dirX) * step);
     return step;
 }
 
-void Object::stepVertical() {
-    if (speedY == 0.0f) return;
-    const float step = decelerate(speedY, gravity, maxSpeedY, gameFrameDelta(), maxStep());
-    moveByY(static_cast<float>(dirY) * step);
-}
-
-float Object::stepGravity() {
-    if (onGround && dirY == 1) return 0.0f;
-    const float dt = gameFrameDelta();
+inline float Object::gravityStep(float dt, float M) {
     const float v = speedY;
     const float g = gravity;
     const float D = static_cast<float>(dirY);
-    const float M = maxStep();
     // h: this frame's change of speed (positive falling, negative rising);
     // l: this frame's distance.
     float h = g * dt * D;
@@ -98,4 +89,28 @@ float Object::stepGravity() {
     // A step of 0 moves nothing (moveByY would return at once).
     if (step != 0.0f) moveByY(step);
     return step;
+}
+
+float Object::stepHorizontal() {
+    if (speedX == 0.0f) return 0.0f;
+    return horizontalStep(gameFrameDelta(), maxStep());
+}
+
+void Object::stepVertical() {
+    if (speedY == 0.0f) return;
+    const float step = decelerate(speedY, gravity, maxSpeedY, gameFrameDelta(), maxStep());
+    moveByY(static_cast<float>(dirY) * step);
+}
+
+float Object::stepGravity() {
+    if (onGround && dirY == 1) return 0.0f;
+    return gravityStep(gameFrameDelta(), maxStep());
+}
+
+void Object::stepMove() {
+    // Moving runs no script: the delta and the cap hold for both steps.
+    const float dt = gameFrameDelta();
+    const float cap = maxStep();
+    if (speedX != 0.0f) horizontalStep(dt, cap);
+    if (!(onGround && dirY == 1)) gravityStep(dt, cap);
 }

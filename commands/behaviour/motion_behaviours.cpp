@@ -11,8 +11,7 @@ ActionRunCode ActionUpdateMove::execute(Script* self) {
 bool ActionUpdateMove::update() {
     Object* o = object.get();
     if (!o) return true;
-    o->stepHorizontal();
-    o->stepGravity();
+    o->stepMove();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -171,34 +172,94 @@ void HeadlessVideo::clearRect(int x0, int y0, int x1, int y1, uint32_t argb) {
 
 void HeadlessVideo::present() {
     ++presentCount;
-    // Swapped, not moved: both vectors keep their capacity, so a steady
-    // frame records without growing either.
+    // Swapped, not moved: the vectors keep their capacity, so a steady frame
+    // records without growing any of them.
     presented_.swap(ops_);
     ops_.clear();
+    presentedProjections_.swap(projections_);
+    restartProjections();
     presentedOnce_ = true;
 }
 
-void HeadlessVideo::drawQuad(TextureId tex, const QuadVertex v[4], int frame) {
+void HeadlessVideo::clearRecord() {
+    ops_.clear();
+    restartProjections();
+}
+
+void HeadlessVideo::restartProjections() {
+    projections_.clear();
+    projections_.push_back(projection_);
+    projectionIndex_ = 0;
+    drawsAtProjection_ = drawCalls_;
+}
+
+void HeadlessVideo::setProjection(const Matrix& m) {
+    Video::setProjection(m);
+    Matrix& last = projections_.back();
+    if (std::memcmp(&last, &m, sizeof m) == 0) return;
+    if (drawCalls_ == drawsAtProjection_) {
+        last = m;
+        return;
+    }
+    projections_.push_back(m);
+    projectionIndex_ = static_cast<uint32_t>(projections_.size() - 1);
+    drawsAtProjection_ = drawCalls_;
+}
+
+inline RecordedDraw& HeadlessVideo::newDraw(TextureId texture, int frame, uint32_t argb) {
     ++drawCalls_;
     // Built in place: a draw is recorded for every quad of every frame.
     RecordedOp& op = ops_.emplace_back();
     op.isDraw = true;
     RecordedDraw& d = op.draw;
-    d.texture = tex;
+    d.texture = texture;
     d.frame = frame;
-    auto corner = [&](int i) {
-        float z;
-        transformPoint(world_, v[i].x, v[i].y, v[i].z, d.x[i], d.y[i], z);
-        d.u[i] = v[i].u;
-        d.v[i] = v[i].v;
-    };
-    corner(0);
-    corner(1);
-    corner(2);
-    corner(3);
-    d.color = v[0].color;
+    d.color = argb;
     d.blend = blend_;
-    d.projection = projection_;
+    d.projectionIndex = projectionIndex_;
+    return d;
+}
+
+void HeadlessVideo::drawQuad(TextureId tex, const QuadVertex v[4], int frame) {
+    // Everything read before the record is written: the compiler cannot
+    // tell the record from the vertices or the transform.
+    const Matrix w = world_;
+    float x[4], y[4], u[4], vv[4];
+    for (int i = 0; i < 4; ++i) {
+        float z;
+        transformPoint(w, v[i].x, v[i].y, v[i].z, x[i], y[i], z);
+        u[i] = v[i].u;
+        vv[i] = v[i].v;
+    }
+    RecordedDraw& d = newDraw(tex, frame, v[0].color);
+    for (int i = 0; i < 4; ++i) {
+        d.x[i] = x[i];
+        d.y[i] = y[i];
+        d.u[i] = u[i];
+        d.v[i] = vv[i];
+    }
+}
+
+void HeadlessVideo::drawFrameQuad(TextureId tex, float x0, float x1, float y0, float y1, float uAtX0, float uAtX1,
+                                  float vAtY1, float vAtY0, uint32_t argb, int frame) {
+    // The corners (x, y, 0) times the world transform summed as transformPoint
+    // sums them; each product is made once for the two corners sharing it.
+    const Matrix& w = world_;
+    const float zx = 0.0f * w.m[2][0], zy = 0.0f * w.m[2][1];
+    const float tx = w.m[3][0], ty = w.m[3][1];
+    const float x0x = x0 * w.m[0][0], x1x = x1 * w.m[0][0], y0x = y0 * w.m[1][0], y1x = y1 * w.m[1][0];
+    const float x0y = x0 * w.m[0][1], x1y = x1 * w.m[0][1], y0y = y0 * w.m[1][1], y1y = y1 * w.m[1][1];
+    const float cx[4] = {x0x + y0x + zx + tx, x1x + y0x + zx + tx, x0x + y1x + zx + tx, x1x + y1x + zx + tx};
+    const float cy[4] = {x0y + y0y + zy + ty, x1y + y0y + zy + ty, x0y + y1y + zy + ty, x1y + y1y + zy + ty};
+    RecordedDraw& d = newDraw(tex, frame, argb);
+    for (int i = 0; i < 4; ++i) {
+        d.x[i] = cx[i];
+        d.y[i] = cy[i];
+    }
+    d.u[0] = d.u[2] = uAtX0;
+    d.u[1] = d.u[3] = uAtX1;
+    d.v[0] = d.v[1] = vAtY0;
+    d.v[2] = d.v[3] = vAtY1;
 }
 
 std::vector<RecordedDraw> HeadlessVideo::draws() const {
@@ -219,11 +280,14 @@ bool HeadlessVideo::readBackBuffer(int& width, int& height, std::vector<uint8_t>
     if (!deviceOpen_ || backWidth_ <= 0 || backHeight_ <= 0) return false;
     width = backWidth_;
     height = backHeight_;
-    bgraTopDown = rasterise(presentedOnce_ ? presented_ : ops_, width, height);
+    bgraTopDown = presentedOnce_ ? rasterise(presented_, presentedProjections_, width, height)
+                                 : rasterise(ops_, projections_, width, height);
     return true;
 }
 
-std::vector<uint8_t> HeadlessVideo::rasterise(const std::vector<RecordedOp>& ops, int width, int height) const {
+std::vector<uint8_t> HeadlessVideo::rasterise(const std::vector<RecordedOp>& ops,
+                                              const std::vector<Matrix>& projections, int width, int height) const {
+    const Matrix identity = identityMatrix();
     std::vector<uint8_t> target(static_cast<size_t>(width) * height * 4, 0);
     auto fill = [&](int x0, int y0, int x1, int y1, uint32_t argb) {
         x0 = std::max(x0, 0);
@@ -248,10 +312,11 @@ std::vector<uint8_t> HeadlessVideo::rasterise(const std::vector<RecordedOp>& ops
         }
         const RecordedDraw& d = op.draw;
         const HeadlessTexture* tex = texture(d.texture);
+        const Matrix& projection = d.projectionIndex < projections.size() ? projections[d.projectionIndex] : identity;
         ScreenVertex sv[4];
         for (int i = 0; i < 4; ++i) {
             float cx, cy, cz;
-            transformPoint(d.projection, d.x[i], d.y[i], 0.0f, cx, cy, cz);
+            transformPoint(projection, d.x[i], d.y[i], 0.0f, cx, cy, cz);
             sv[i] = {(cx + 1.0f) * 0.5f * width, (1.0f - cy) * 0.5f * height, d.u[i], d.v[i]};
         }
         int va = (d.color >> 24) & 0xFF, vr = (d.color >> 16) & 0xFF, vg = (d.color >> 8) & 0xFF,

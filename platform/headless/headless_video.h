@@ -1,7 +1,8 @@
 // Headless window and graphics device for tests and the headless runner.
 // Nothing is shown: every clear and draw of a frame is recorded (texture and
-// frame, the four corners after the world transform, colour, blend mode), and
-// screenshots are rendered from that record by a small software rasteriser.
+// frame, the four corners after the world transform, colour, blend mode, the
+// projection in force), and screenshots are rendered from that record by a
+// small software rasteriser.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -19,7 +20,9 @@ struct RecordedDraw {
     float u[4] = {}, v[4] = {};
     uint32_t color = 0;
     BlendMode blend = BlendMode::Normal;
-    Matrix projection = identityMatrix();
+    // The projection in force, as an index into the projections of its frame:
+    // a frame's draws rarely see more than one.
+    uint32_t projectionIndex = 0;
 };
 
 struct RecordedClear {
@@ -30,6 +33,9 @@ struct RecordedClear {
 
 // One step of a frame, in the order it was issued.
 struct RecordedOp {
+    // Not value-initialised byte by byte before the members' own initialisers:
+    // an op is made for every draw.
+    RecordedOp() {}
     bool isDraw = false;
     RecordedDraw draw;
     RecordedClear clear;
@@ -78,7 +84,10 @@ public:
     void present() override;
     bool readBackBuffer(int& width, int& height, std::vector<uint8_t>& bgraTopDown) override;
 
+    void setProjection(const Matrix& m) override;
     void drawQuad(TextureId texture, const QuadVertex v[4], int frame = -1) override;
+    void drawFrameQuad(TextureId texture, float x0, float x1, float y0, float y1, float uAtX0, float uAtX1,
+                       float vAtY1, float vAtY0, uint32_t argb, int frame) override;
     int64_t drawCallCount() const override { return drawCalls_; }
 
     // Test controls
@@ -104,10 +113,12 @@ public:
     // Only the draws of the frame being built / of the last presented frame.
     std::vector<RecordedDraw> draws() const;
     std::vector<RecordedDraw> presentedDraws() const;
-    void clearRecord() { ops_.clear(); }
+    void clearRecord();
 
-    // Renders ops into a width x height BGRA buffer, top row first.
-    std::vector<uint8_t> rasterise(const std::vector<RecordedOp>& ops, int width, int height) const;
+    // Renders ops, whose draws index projections, into a width x height BGRA
+    // buffer, top row first.
+    std::vector<uint8_t> rasterise(const std::vector<RecordedOp>& ops, const std::vector<Matrix>& projections,
+                                   int width, int height) const;
 
     const HeadlessTexture* texture(TextureId id) const;
     int liveTextureCount() const { return static_cast<int>(textures_.size()); }
@@ -135,6 +146,18 @@ private:
     TextureId nextTexture_ = 1;
     std::vector<RecordedOp> ops_;
     std::vector<RecordedOp> presented_;
+    // The projections the draws of ops_ / presented_ index: the first is the
+    // one in force when the frame began, the last the one in force now.
+    std::vector<Matrix> projections_{identityMatrix()};
+    std::vector<Matrix> presentedProjections_{identityMatrix()};
+    // The draw count when the last projection was set: one replaced before
+    // any draw used it is overwritten, so the list stays no longer than the
+    // frame's draws.
+    int64_t drawsAtProjection_ = 0;
+    uint32_t projectionIndex_ = 0;  // of the last
+    // Starts the frame's projection list with the one in force.
+    void restartProjections();
+    RecordedDraw& newDraw(TextureId texture, int frame, uint32_t argb);
     bool presentedOnce_ = false;
     int64_t drawCalls_ = 0;
 };

@@ -189,8 +189,7 @@ void Script::dropBatchAfter(PtrListNode<Action>* node, uint32_t batch) {
     }
 }
 
-void Script::stepRunningList() {
-    if (!runningList.first || steppingRunningList_) return;
+void Script::stepRunningListNow() {
     // Stepped from inside a handler (a fired object's first step): past the
     // bound the list waits for the script's own update.
     if (gRunNesting >= kMaxRunNesting) {
@@ -243,8 +242,7 @@ void Script::stepRunningList() {
     steppingRunningList_ = false;
 }
 
-void Script::stepUpdateList() {
-    if (!updateListEnabled || !updateList.first || steppingUpdateList_) return;
+void Script::stepUpdateListNow() {
     steppingUpdateList_ = true;
     Action* previousUpdating = updatingNow;
     Action* previousStepped = steppedUpdate_;

@@ -69,9 +69,14 @@ public:
     void queueGroup(const ScriptGroupData* group);
     void queueEvent(const char* name);
 
-    // Once per frame, by the owner's update.
-    void stepRunningList();
-    void stepUpdateList();
+    // Once per frame, by the owner's update. Inline: most scripts have
+    // nothing running, and a list is never stepped inside its own step.
+    void stepRunningList() {
+        if (runningList.first && !steppingRunningList_) stepRunningListNow();
+    }
+    void stepUpdateList() {
+        if (updateListEnabled && updateList.first && !steppingUpdateList_) stepUpdateListNow();
+    }
     // Steps the movement action once while the has-movement flag is set; its
     // answer is not used (the UpdateBehaviour command calls this).
     void stepMovementAction();
@@ -111,6 +116,8 @@ private:
     void queueRecords(ActionData* const* records, int32_t from, int32_t count, Script* other,
                       const std::shared_ptr<const void>& hold, uint32_t batch);
     void dropBatchAfter(PtrListNode<Action>* node, uint32_t batch);
+    void stepRunningListNow();
+    void stepUpdateListNow();
 
     bool steppingRunningList_ = false;
     bool steppingUpdateList_ = false;

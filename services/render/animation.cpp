@@ -27,16 +27,9 @@ void AnimationState::start(const AnimationData& data) {
     current = data.randomStart && data.frameCount >= 1 ? randomUpTo(data.frameCount - 1) : 0;
 }
 
-void AnimationState::advance(AnimationData& data) {
+void AnimationState::advanceInStep(AnimationData& data) {
     if (!data.hasFrames()) return;
-    if (data.syncMode == 0) {
-        timer += gameFrameDelta();
-        if (data.frameTime <= timer) {
-            timer -= data.frameTime;
-            ++current;
-            if (current >= data.frameCount) current = data.loop ? 0 : data.frameCount - 1;
-        }
-    } else if (data.syncMode == 1) {
+    if (data.syncMode == 1) {
         if (!(data.frameTime > 0)) return;
         float steps = static_cast<float>(gameClock() - startClock) / data.frameTime;
         int32_t n = steps >= 2147483520.0f ? 2147483520 : steps <= -2147483520.0f ? -2147483520 : static_cast<int32_t>(steps);

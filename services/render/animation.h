@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "services/core/frame_clock.h"
+
 class FileStream;
 
 struct AnimationData {
@@ -37,12 +39,25 @@ struct AnimationState {
     void start(const AnimationData& data);
     // One frame's advance in the description's mode. An animation without
     // frames, or locked to the clock with a frame time of 0, stays put.
-    void advance(AnimationData& data);
+    // Inline for the view's own timer, the mode of most views.
+    void advance(AnimationData& data) {
+        if (data.syncMode != 0 || !data.hasFrames()) return advanceInStep(data);
+        timer += gameFrameDelta();
+        if (data.frameTime <= timer) {
+            timer -= data.frameTime;
+            ++current;
+            if (current >= data.frameCount) current = data.loop ? 0 : data.frameCount - 1;
+        }
+    }
     // The image frame shown, or -1 when there is none.
     int32_t frame(const AnimationData& data) const {
         if (!data.hasFrames() || current < 0 || current >= data.frameCount) return -1;
         return data.frames[current];
     }
     bool finished(const AnimationData& data) const { return current == data.frameCount - 1; }
+
+private:
+    // The modes locked to the clock or shared by the description's views.
+    void advanceInStep(AnimationData& data);
 };
 

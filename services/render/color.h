@@ -3,6 +3,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 struct Color {
     float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
@@ -20,9 +21,20 @@ inline uint32_t colorToArgb(float r, float g, float b, float a) {
     return colorChannel(a) << 24 | colorChannel(r) << 16 | colorChannel(g) << 8 | colorChannel(b);
 }
 
+// Missing or opaque white: drawn as 0xFFFFFFFF. 1.0f has one bit pattern,
+// so the channels are compared as bits.
+inline bool isUntinted(const Color* c) {
+    if (!c) return true;
+    static_assert(sizeof(Color) == 16, "four floats, no padding");
+    uint64_t rg, ba;
+    std::memcpy(&rg, reinterpret_cast<const unsigned char*>(c), sizeof rg);
+    std::memcpy(&ba, reinterpret_cast<const unsigned char*>(c) + 8, sizeof ba);
+    constexpr uint64_t kOnes = 0x3F8000003F800000u;
+    return rg == kOnes && ba == kOnes;
+}
+
 inline uint32_t colorToArgb(const Color* c) {
-    if (!c) return 0xFFFFFFFFu;
     // Most views are never tinted: opaque white is 255 in every channel.
-    if (c->r == 1.0f && c->g == 1.0f && c->b == 1.0f && c->a == 1.0f) return 0xFFFFFFFFu;
+    if (isUntinted(c)) return 0xFFFFFFFFu;
     return colorToArgb(c->r, c->g, c->b, c->a);
 }

@@ -264,11 +264,6 @@ void Image::createTexture(const uint8_t* bgraBottomUp) {
     texture = platform::video().createTexture(width, height, bgraBottomUp);
 }
 
-const UV* Image::frame(int32_t index) const {
-    if (!pixelsLoaded || index < 0 || index >= frameCount || !frames) return nullptr;
-    return frames[index];
-}
-
 float Image::frameWidth(int32_t index) const {
     const UV* uv = frame(index);
     return uv ? (uv->uRight - uv->uLeft) * static_cast<float>(width) : 0.0f;
@@ -279,13 +274,10 @@ float Image::frameHeight(int32_t index) const {
     return uv ? (uv->vTop - uv->vBottom) * static_cast<float>(height) : 0.0f;
 }
 
+uint32_t Image::tintedArgb(const Color* color) { return colorToArgb(color); }
+
 void Image::drawFrameAt(int32_t index, float x, float y, float w, float h, const Color* color, int32_t flip) const {
-    const UV* uv = frame(index);
-    if (!uv) return;
-    float hw = w / 2.0f, hh = h / 2.0f;
-    if (flip == 1 || flip == 3) hw = -hw;
-    if (flip == 2 || flip == 3) hh = -hh;
-    drawQuad(x - hw, x + hw, y - hh, y + hh, uv->uLeft, uv->uRight, uv->vTop, uv->vBottom, colorToArgb(color), index);
+    drawFrameAt(platform::video(), index, x, y, w, h, color, flip);
 }
 
 void Image::drawFrameRgba(int32_t index, float x, float y, float w, float h, float r, float g, float b,

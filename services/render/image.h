@@ -7,9 +7,8 @@
 
 #include "platform/video.h"
 #include "services/core/data_base.h"
+#include "services/render/color.h"
 #include "services/render/uv.h"
-
-struct Color;
 
 class Image : public DataBase {
 public:
@@ -49,7 +48,10 @@ public:
     void createTexture(const uint8_t* bgraBottomUp);
 
     // The frame, or null when absent or outside the table.
-    const UV* frame(int32_t index) const;
+    const UV* frame(int32_t index) const {
+        if (!pixelsLoaded || index < 0 || index >= frameCount || !frames) return nullptr;
+        return frames[index];
+    }
     float frameWidth(int32_t index) const;
     float frameHeight(int32_t index) const;
 
@@ -59,16 +61,24 @@ public:
     void drawQuad(float x0, float x1, float y0, float y1, float uAtX0, float uAtX1, float vAtY1, float vAtY0,
                   uint32_t argb, int32_t frameIndex = -1) const {
         if (!pixelsLoaded) return;
-        const platform::QuadVertex v[4] = {
-            {x0, y0, 0.0f, argb, uAtX0, vAtY0},
-            {x1, y0, 0.0f, argb, uAtX1, vAtY0},
-            {x0, y1, 0.0f, argb, uAtX0, vAtY1},
-            {x1, y1, 0.0f, argb, uAtX1, vAtY1},
-        };
-        platform::video().drawQuad(texture, v, frameIndex);
+        platform::video().drawFrameQuad(texture, x0, x1, y0, y1, uAtX0, uAtX1, vAtY1, vAtY0, argb, frameIndex);
     }
     // Centred at (x, y) with size (w, h); flip 1 mirrors in x, 2 in y, 3 both.
     void drawFrameAt(int32_t frame, float x, float y, float w, float h, const Color* color, int32_t flip) const;
+    // The same on the device in use, fetched by the caller (once for many
+    // draws). Inline: the object views draw through here.
+    void drawFrameAt(platform::Video& device, int32_t index, float x, float y, float w, float h, const Color* color,
+                     int32_t flip) const {
+        const UV* uv = frame(index);
+        if (!uv) return;
+        float hw = w / 2.0f, hh = h / 2.0f;
+        if (flip == 1 || flip == 3) hw = -hw;
+        if (flip == 2 || flip == 3) hh = -hh;
+        // frame() answers only with the pixels loaded.
+        const uint32_t argb = isUntinted(color) ? 0xFFFFFFFFu : tintedArgb(color);
+        device.drawFrameQuad(texture, x - hw, x + hw, y - hh, y + hh, uv->uLeft, uv->uRight, uv->vTop, uv->vBottom,
+                             argb, index);
+    }
     void drawFrameRgba(int32_t frame, float x, float y, float w, float h, float r, float g, float b, float a) const;
     void drawFrameCentered(int32_t frame, float w, float h, const Color* color, int32_t flip) const;
     // From (x, y) to (x + w, y + h); y is the bottom edge.
@@ -79,6 +89,8 @@ public:
                           const Color* color) const;
 
 private:
+    // colorToArgb out of line, for the inline draws.
+    static uint32_t tintedArgb(const Color* color);
     void read(FileStream& stream) override;
     void releasePixels();
 };

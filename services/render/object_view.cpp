@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/video.h"
 #include "services/core/file_stream.h"
 #include "services/devices/input.h"
 #include "services/render/color.h"
@@ -70,12 +71,7 @@ ObjectView::ObjectView(ObjectViewData* d) : data(d), color(new Color), flip(d ? 
 
 ObjectView::~ObjectView() { delete color; }
 
-bool ObjectView::isVisibleIn(float x, float y, const ViewRect& view) const {
-    // The box is twice the frame's size each way about the frame's centre.
-    float cx = x + data->offsetX, cy = y + data->offsetY;
-    float minX = cx - data->w, maxX = cx + data->w, minY = cy - data->h, maxY = cy + data->h;
-    return view.left <= maxX && view.right >= minX && view.top <= maxY && view.bottom >= minY;
-}
+void ObjectView::draw() { drawOn(platform::video()); }
 
 bool ObjectView::isVisible(float x, float y) const {
     ViewRect view;
@@ -83,26 +79,28 @@ bool ObjectView::isVisible(float x, float y) const {
     return isVisibleIn(x, y, view);
 }
 
-void ObjectViewStatic::draw() {
+void ObjectViewStatic::drawOn(platform::Video& device) {
     const ObjectViewStaticData* d = static_cast<const ObjectViewStaticData*>(data);
-    if (d->image) d->image->drawFrameAt(d->frame, d->offsetX, -d->offsetY, d->w, d->h, color, flip);
+    if (d->image) d->image->drawFrameAt(device, d->frame, d->offsetX, -d->offsetY, d->w, d->h, color, flip);
 }
 
 ObjectViewAnimated::ObjectViewAnimated(ObjectViewAnimatedData* d) : ObjectView(d) { state.start(d->animation); }
 
 void ObjectViewAnimated::update() { state.advance(animation()); }
 
-void ObjectViewAnimated::draw() {
+void ObjectViewAnimated::drawOn(platform::Video& device) {
     int32_t frame = state.frame(animation());
     if (frame < 0 || !data->image) return;
-    data->image->drawFrameAt(frame, data->offsetX, -data->offsetY, data->w, data->h, color, flip);
+    data->image->drawFrameAt(device, frame, data->offsetX, -data->offsetY, data->w, data->h, color, flip);
 }
 
 bool ObjectViewAnimated::isFinished() const { return state.finished(animation()); }
 
-ObjectViewFiller::ObjectViewFiller(ObjectViewFillerData* d) : ObjectView(d), fillLength(d->fillLength) {}
+ObjectViewFiller::ObjectViewFiller(ObjectViewFillerData* d) : ObjectView(d), fillLength(d->fillLength) {
+    reachesBeyondFrame_ = true;
+}
 
-void ObjectViewFiller::draw() {
+void ObjectViewFiller::drawOn(platform::Video& device) {
     const ObjectViewFillerData* d = static_cast<const ObjectViewFillerData*>(data);
     if (!d->image || d->direction < 0 || d->direction > 3) return;
     float step = d->direction <= 1 ? d->stepX : d->stepY;
@@ -118,7 +116,7 @@ void ObjectViewFiller::draw() {
     }
     int64_t count = copies >= 1e9f ? 1000000000 : static_cast<int64_t>(copies);
     for (int64_t i = 0; i < count; ++i) {
-        d->image->drawFrameAt(d->frame, d->offsetX + dx, -(dy + d->offsetY), d->w, d->h, color, flip);
+        d->image->drawFrameAt(device, d->frame, d->offsetX + dx, -(dy + d->offsetY), d->w, d->h, color, flip);
         switch (d->direction) {
             case 0: dx += step; break;
             case 1: dx -= step; break;

@@ -8,6 +8,9 @@
 
 class FileStream;
 class Image;
+namespace platform {
+class Video;
+}
 class InputArea;
 class ObjectView;
 struct Color;
@@ -75,10 +78,18 @@ public:
     ObjectView& operator=(const ObjectView&) = delete;
 
     virtual void update() {}
-    virtual void draw() {}
+    // Draws on the device in use.
+    void draw();
+    // The same on that device (the object fetches it once for all its views).
+    virtual void drawOn(platform::Video& device) {}
     // On screen for an object at game position (x, y) within the camera's
     // rectangle (touching edges count).
-    virtual bool isVisibleIn(float x, float y, const ViewRect& view) const;
+    virtual bool isVisibleIn(float x, float y, const ViewRect& view) const { return frameBoxIn(x, y, view); }
+    // isVisibleIn without the call for the views that test their frame's
+    // box: every object is tested every frame.
+    bool onScreenIn(float x, float y, const ViewRect& view) const {
+        return reachesBeyondFrame_ ? isVisibleIn(x, y, view) : frameBoxIn(x, y, view);
+    }
     virtual bool isFinished() const { return false; }
     // Against the current camera; true when there is none.
     bool isVisible(float x, float y) const;
@@ -86,19 +97,29 @@ public:
     ObjectViewData* data;   // not owned
     Color* color;           // owned; opaque white at creation
     int32_t flip;
+
+protected:
+    // The box twice the frame's size each way about the frame's centre.
+    bool frameBoxIn(float x, float y, const ViewRect& view) const {
+        float cx = x + data->offsetX, cy = y + data->offsetY;
+        float minX = cx - data->w, maxX = cx + data->w, minY = cy - data->h, maxY = cy + data->h;
+        return view.left <= maxX && view.right >= minX && view.top <= maxY && view.bottom >= minY;
+    }
+    // Set by a view whose isVisibleIn tests more than the frame's box.
+    bool reachesBeyondFrame_ = false;
 };
 
 class ObjectViewStatic : public ObjectView {
 public:
     explicit ObjectViewStatic(ObjectViewStaticData* d) : ObjectView(d) {}
-    void draw() override;
+    void drawOn(platform::Video& device) override;
 };
 
 class ObjectViewAnimated : public ObjectView {
 public:
     explicit ObjectViewAnimated(ObjectViewAnimatedData* d);
     void update() override;
-    void draw() override;
+    void drawOn(platform::Video& device) override;
     bool isFinished() const override;
     AnimationData& animation() const { return static_cast<ObjectViewAnimatedData*>(data)->animation; }
     AnimationState state;
@@ -107,7 +128,7 @@ public:
 class ObjectViewFiller : public ObjectView {
 public:
     explicit ObjectViewFiller(ObjectViewFillerData* d);
-    void draw() override;
+    void drawOn(platform::Video& device) override;
     bool isVisibleIn(float x, float y, const ViewRect& view) const override;
     float fillLength;
 };
