@@ -19,6 +19,7 @@
 #include "support/content_writer_session.h"
 #include "support/headless_runner.h"
 #include "support/image_writer.h"
+#include "support/level_fixture.h"
 #include "support/render_support.h"
 #include "support/temp_dir.h"
 #include "support/world_writer.h"
@@ -32,21 +33,12 @@ CommandSpec setCamera(int32_t op, std::vector<std::string> values) {
     return cmd::make(11, {cmd::num(op), cmd::list(std::move(values))});
 }
 
-class OnScreen : public ::testing::Test {
+class OnScreen : public LevelFixture {
 protected:
+    OnScreen() : LevelFixture(0.02f) {}
     void SetUp() override {
-        rendertest::freshVideo();
-        platform::video().setWorld(platform::identityMatrix());
-        gGame = &game;
+        LevelFixture::SetUp();
         game.clock = 100.0;
-        game.frameDelta = 0.02f;
-        resetAllRegisters();
-    }
-    void TearDown() override {
-        level.reset();
-        deleteRetired();
-        session.reset();
-        gGame = nullptr;
     }
 
     // Type 0: a 16 x 16 static view; type 1 the same, whose "onCreate" (run
@@ -76,11 +68,6 @@ protected:
         gData->images.at(0)->load();
     }
     bool onScreen(int32_t id) { return static_cast<Object*>(level->findObject(id))->onScreen; }
-
-    TempDir dir;
-    Game game;
-    std::unique_ptr<ContentSession> session;
-    std::unique_ptr<Level> level;
 };
 
 }  // namespace

@@ -89,7 +89,8 @@ public:
                           const Color* color) const;
 
 private:
-    // colorToArgb out of line, for the inline draws.
+    // colorToArgb of a colour that is there and not opaque white, out of
+    // line for the inline draws.
     static uint32_t tintedArgb(const Color* color);
     void read(FileStream& stream) override;
     void releasePixels();
