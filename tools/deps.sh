@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the engine, its tests and its demo need,
 # only when some are missing.
 set -euo pipefail
-PACKAGES=(cmake ninja-build g++ clang pkg-config
+PACKAGES=(cmake ninja-build g++ clang pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libjpeg-dev zlib1g-dev libfaad-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libopenal-dev
