@@ -494,12 +494,12 @@ TEST_F(PointerClaims, InputOffKeepsTheHoverAndAHoveredInterfaceWidgetLeavesIt) {
     gCursor->enabled = true;
     point(1000, 490);
     auto* widget = new GuiItem();
-    level->gui->root = widget;
-    level->gui->hovered = widget;
+    asGui(level->gui)->root = widget;
+    asGui(level->gui)->hovered = widget;
     frame();
     EXPECT_EQ(takeScriptLog(), "o onOut;");
     EXPECT_EQ(gHoverObject, nullptr);
-    level->gui->hovered = nullptr;
+    asGui(level->gui)->hovered = nullptr;
     frame();
     EXPECT_EQ(takeScriptLog(), "o onOver;");
     EXPECT_EQ(o->updateList.count, 1);

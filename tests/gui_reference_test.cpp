@@ -92,8 +92,8 @@ TEST_F(GuiReferenceTest, InterfaceReferencesNeedTheLevelsInterface) {
     level = new Level();
     EXPECT_EQ(resolveGuiItem("i1", self), nullptr);  // the level's "onInit": no interface yet
     level->gui = new Gui();
-    level->gui->load(Level::kInterfaceScreen);
-    Gui* ui = level->gui;
+    asGui(level->gui)->load(Level::kInterfaceScreen);
+    Gui* ui = asGui(level->gui);
     EXPECT_EQ(resolveGuiItem("i1", self), ui->itemAt(1));  // from another screen
     EXPECT_EQ(resolveGuiItem("i4", nullptr), ui->itemAt(4));
     EXPECT_EQ(resolveGuiItem("i0", &game), ui->root);
@@ -109,10 +109,10 @@ TEST_F(GuiReferenceTest, OwnGuiOfALevelObject) {
     EXPECT_EQ(resolveGuiItem("p", &object), nullptr);
     object.gui = Gui::createForObject(menu->itemAt(2));
     ASSERT_NE(object.gui, nullptr);
-    EXPECT_EQ(resolveGuiItem("p", &object), object.gui->root);
+    EXPECT_EQ(resolveGuiItem("p", &object), asGui(object.gui)->root);
     EXPECT_EQ(resolveGuiItem("t", &object), nullptr);
     EXPECT_EQ(resolveGuiItem("4", &object), nullptr);  // an object is no screen
-    EXPECT_EQ(resolveGuiItem("4", object.gui->root), object.gui->itemAt(4));
+    EXPECT_EQ(resolveGuiItem("4", asGui(object.gui)->root), asGui(object.gui)->itemAt(4));
 }
 
 }  // namespace

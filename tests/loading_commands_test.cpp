@@ -307,7 +307,7 @@ TEST_F(LoadingCommands, LevelInputFiresOnlyForClicksNobodyElseClaimed) {
     loadLevel();
     run(gLevel, {levelInput("click")});
     Object* claimer = dynamic_cast<Object*>(gLevel->findObject(0));
-    GuiItem* ownWidget = gLevel->gui->itemAt(1);
+    GuiItem* ownWidget = asGui(gLevel->gui)->itemAt(1);
     ASSERT_TRUE(claimer && ownWidget);
     enum Claim { kNone, kObject, kOwnGui, kInterface };
     struct Case {
@@ -330,7 +330,7 @@ TEST_F(LoadingCommands, LevelInputFiresOnlyForClicksNobodyElseClaimed) {
         run({setLevel(0, {c.inputOn ? "true" : "false"})});
         gHoverObject = c.claim == kObject ? claimer : nullptr;
         gHoverGuiItem = c.claim == kOwnGui ? ownWidget : nullptr;
-        gLevel->gui->hovered = c.claim == kInterface ? ownWidget : nullptr;
+        asGui(gLevel->gui)->hovered = c.claim == kInterface ? ownWidget : nullptr;
         inputDevices.setMouseButton(0, true);
         frame();
         inputDevices.setMouseButton(0, false);
@@ -339,7 +339,7 @@ TEST_F(LoadingCommands, LevelInputFiresOnlyForClicksNobodyElseClaimed) {
         frame();  // the release fires nothing
         EXPECT_EQ(takeScriptLog(), "");
     }
-    gLevel->gui->hovered = nullptr;
+    asGui(gLevel->gui)->hovered = nullptr;
 }
 
 TEST_F(LoadingCommands, APointerClaimOfADeletedWidgetReadsAsNone) {

@@ -298,18 +298,18 @@ TEST_F(ObjectPropertyTest, SetOwnGuiClonesATemplatePanelOfARunningScreen) {
 
     run({cmd::addVar("%px", "-7"), set("t", 20, {"hud", "3", "5", "%px"})});
     ASSERT_NE(o->gui, nullptr);
-    ASSERT_NE(o->gui->root, nullptr);
-    EXPECT_EQ(o->gui->root->x, 5.0f);
-    EXPECT_EQ(o->gui->root->y, -7.0f);
-    EXPECT_EQ(o->gui->root->width, 40.0f);
-    EXPECT_EQ(o->gui->root->id, 3);
+    ASSERT_NE(asGui(o->gui)->root, nullptr);
+    EXPECT_EQ(asGui(o->gui)->root->x, 5.0f);
+    EXPECT_EQ(asGui(o->gui)->root->y, -7.0f);
+    EXPECT_EQ(asGui(o->gui)->root->width, 40.0f);
+    EXPECT_EQ(asGui(o->gui)->root->id, 3);
 
     // The panel's own handler replaces the screen it belongs to: the old one
     // finishes its handler and is freed after the step.
-    Gui* first = o->gui;
+    Gui* first = asGui(o->gui);
     first->root->fireEvent("swap");
     EXPECT_NE(o->gui, first);
-    EXPECT_EQ(o->gui->root->x, 1.0f);
+    EXPECT_EQ(asGui(o->gui)->root->x, 1.0f);
     EXPECT_EQ(scriptLog(), "after;");
     deleteRetired();
     o->update();

@@ -23,6 +23,8 @@ constexpr int32_t kMaxGuiItems = 1 << 20;
 
 Gui::Gui() { owner = this; }
 
+WorldScreen* newInterfaceScreen() { return new Gui(); }
+
 Gui::~Gui() {
     hovered = previousHovered = pressed = nullptr;
     GuiItem* tree = root;

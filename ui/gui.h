@@ -19,13 +19,14 @@
 
 #include "services/core/ptr_list.h"
 #include "ui/gui_base.h"
+#include "world/world_screen.h"
 
 class FileStream;
 class GuiItem;
 class InputEvent;
 class Item;
 
-class Gui : public GuiBase {
+class Gui : public GuiBase, public WorldScreen {
 public:
     Gui();
     // Deletes the tree (with every panel's particles) and frees the table and
@@ -51,8 +52,8 @@ public:
     // Identity world transform, then the root (an inactive root draws nothing).
     void render() override;
     // The root alone, for an object's GUI drawn under the object's transform.
-    void updateRoot();
-    void renderRoot();
+    void updateRoot() override;
+    void renderRoot() override;
 
     // One pointer dispatch at (px, py) in the root's parent coordinates.
     // Nothing without a binding or while the cursor is not enabled.
@@ -81,3 +82,7 @@ private:
     void allocateItems(int32_t count);
     void toggleDeveloperFlag();
 };
+
+// The screen the world holds (a level's interface, an object's own GUI) as
+// the GUI floor's screen: every WorldScreen is a Gui.
+inline Gui* asGui(WorldScreen* screen) { return static_cast<Gui*>(screen); }

@@ -35,10 +35,10 @@ GuiItem* resolveGuiItem(const char* token, Script* self) {
     switch (token[0]) {
     case 'i':
         if (!gLevel || !gLevel->gui || !readWidgetNumber(token + 1, number)) return nullptr;
-        return gLevel->gui->itemAt(number);
+        return asGui(gLevel->gui)->itemAt(number);
     case 'p': {
         auto* object = dynamic_cast<Object*>(self);
-        return object && object->gui ? object->gui->root : nullptr;
+        return object && object->gui ? asGui(object->gui)->root : nullptr;
     }
     case 't':
         return dynamic_cast<GuiItem*>(self);

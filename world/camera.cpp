@@ -6,12 +6,25 @@
 #include "platform/system.h"
 #include "platform/video.h"
 #include "script/app/game.h"
+#include "services/render/content_links.h"
+#include "services/render/object_view.h"
 #include "services/render/window.h"
 #include "world/layer_collision.h"
 #include "world/level.h"
 #include "world/object.h"
 
 Camera* gCamera = nullptr;
+
+// The render floor asks the world what is on screen; until a level has a
+// camera, everything counts as on screen.
+bool render::cameraRect(ViewRect& out) {
+    if (!gCamera) return false;
+    out.left = gCamera->viewLeft;
+    out.right = gCamera->viewRight;
+    out.top = gCamera->viewTop;
+    out.bottom = gCamera->viewBottom;
+    return true;
+}
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include "services/core/data_reading.h"
 #include "services/core/file_stream.h"
 #include "services/core/text.h"
-#include "ui/gui.h"
 #include "world/camera.h"
 #include "world/item.h"
 #include "world/layer.h"
 #include "world/layer_collision.h"
 #include "world/object.h"
+#include "world/world_screen.h"
 
 Level* gLevel = nullptr;
 
@@ -163,7 +163,7 @@ void Level::load(const char* name) {
     }
     stream.reset();
 
-    gui = new Gui();
+    gui = newInterfaceScreen();
     gui->load(kInterfaceScreen);
     if (!stillRunning()) return;
     queueEvent("onCreate");

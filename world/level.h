@@ -15,7 +15,7 @@
 #include "services/core/ptr_list.h"
 
 class Camera;
-class Gui;
+class WorldScreen;
 class Item;
 class Layer;
 class LayerCollision;
@@ -87,7 +87,7 @@ public:
     bool inputEnabled = true;
     bool layersForward = true;
     Camera* camera = nullptr;                 // owned
-    Gui* gui = nullptr;                       // owned: the interface screen
+    WorldScreen* gui = nullptr;               // owned: the interface screen
     int32_t layerCount = 0;
     Layer** layers = nullptr;                 // owned array of owned layers
     LayerCollision* collisionLayer = nullptr;  // also in layers
@@ -112,7 +112,7 @@ private:
         int32_t groupCount = 0;
         Object** slots = nullptr;
         Camera* camera = nullptr;
-        Gui* gui = nullptr;
+        WorldScreen* gui = nullptr;
     };
 
     // False once the level has been let go of mid-update or mid-load.

@@ -14,11 +14,11 @@
 #include "services/core/text.h"
 #include "services/devices/input.h"
 #include "services/render/object_view.h"
-#include "ui/gui.h"
 #include "world/camera.h"
 #include "world/layer_item.h"
 #include "world/level.h"
 #include "world/object_data.h"
+#include "world/world_screen.h"
 
 Object* gHoverObject = nullptr;
 
@@ -48,7 +48,7 @@ Object::~Object() {
     delete view;
     view = nullptr;
     extraViews.deleteAll();
-    Gui* ownGui = gui;
+    WorldScreen* ownGui = gui;
     gui = nullptr;
     delete ownGui;
     if (animNames) {

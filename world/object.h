@@ -13,7 +13,7 @@
 #include "world/item.h"
 
 class FileStream;
-class Gui;
+class WorldScreen;
 class Level;
 class LayerItem;
 class ObjectData;
@@ -169,7 +169,7 @@ public:
     ObjectData* data = nullptr;  // one counted use
     LayerItem* layer = nullptr;  // owns the object
     Level* level = nullptr;      // the layer's level
-    Gui* gui = nullptr;          // owned
+    WorldScreen* gui = nullptr;  // owned
     PtrList<PtrList<Object>> groups{};  // the level group lists holding it (not owning)
     bool controllable = false;
     int32_t specialMode = 0;  // 0 none, 1 ladder, 2 creeper, 3 push

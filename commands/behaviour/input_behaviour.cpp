@@ -32,7 +32,7 @@ bool ActionUpdateInput::update() {
     if (!o) return true;
     Level* world = o->worldLevel();
     if (!world || !world->inputEnabled || !gCursor || !gCursor->enabled || !gInput) return true;
-    if ((world->gui && world->gui->hovered) || gHoverGuiItem) {
+    if ((world->gui && asGui(world->gui)->hovered) || gHoverGuiItem) {
         leaveHover(*o);
         return true;
     }
@@ -43,7 +43,7 @@ bool ActionUpdateInput::update() {
     const float worldX = gInput->pointerX + cameraX;
     const float worldY = gInput->pointerY + cameraY;
     if (record->routeToGui() && o->gui) {
-        Gui* ownGui = o->gui;
+        Gui* ownGui = asGui(o->gui);
         ownGui->processPointer(binding, worldX - o->x, worldY - o->y);
         // A widget's handler may have deleted the object or its GUI.
         if (!o->isAlive() || !object.get()) return true;

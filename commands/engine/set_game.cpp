@@ -2,15 +2,15 @@
 #include <string>
 
 #include "commands/engine/engine_commands.h"
-#include "platform/program_launch.h"
 #include "platform/files.h"
+#include "platform/program_launch.h"
 #include "script/app/game.h"
-#include "script/commands/flow/process.h"
 #include "script/runtime/values.h"
 #include "services/core/console.h"
 #include "services/core/data.h"
 #include "services/core/localization.h"
 #include "services/core/text.h"
+#include "ui/commands/process.h"
 
 namespace engine_values {
 

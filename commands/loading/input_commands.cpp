@@ -35,7 +35,7 @@ bool ActionLevelInput::update() {
     Level* level = gLevel;
     // With level input off the claims stay as they are.
     if (!level || !level->inputEnabled) return true;
-    bool widgetHovered = level->gui && level->gui->hovered;
+    bool widgetHovered = level->gui && asGui(level->gui)->hovered;
     if (!widgetHovered && !gHoverObject && !gHoverGuiItem && binding && binding->isPressed())
         if (Script* s = script.get()) s->fireEventWith("onClick", s);
     gHoverObject = nullptr;

@@ -4,13 +4,13 @@
 #include <cstdint>
 
 #include "commands/object/object_property_commands.h"
-#include "script/commands/flow/process.h"
 #include "script/runtime/registers.h"
 #include "script/runtime/values.h"
 #include "services/core/text.h"
 #include "services/devices/input.h"
 #include "services/render/color.h"
 #include "services/render/object_view.h"
+#include "ui/commands/process.h"
 #include "ui/gui.h"
 #include "ui/gui_item.h"
 #include "world/level.h"
@@ -177,7 +177,7 @@ void ActionSet::applyOwnGui(Object* object, Script* self, Script* o) {
         delete made;
         return;
     }
-    Gui* previous = object->gui;
+    Gui* previous = asGui(object->gui);
     object->gui = made;
     // The old screen may be the one whose widget runs this command.
     if (previous) retire(previous);

@@ -10,6 +10,7 @@
 #include "services/core/console.h"
 #include "services/core/data.h"
 #include "services/core/data_reading.h"
+#include "services/core/data_records.h"
 #include "services/core/file_stream.h"
 #include "services/core/localization.h"
 #include "services/devices/cursor_data.h"
@@ -17,12 +18,6 @@
 #include "services/devices/wave.h"
 #include "services/render/font.h"
 #include "services/render/image.h"
-#include "ui/gui_data.h"
-#include "world/collision_data.h"
-#include "world/level_data.h"
-#include "world/object_data.h"
-#include "world/particle_data.h"
-#include "world/tile_data.h"
 
 namespace {
 

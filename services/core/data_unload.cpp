@@ -1,20 +1,14 @@
 // Loading passes, the unload sweep and teardown.
 #include "services/core/frame_clock.h"
-#include "script/runtime/var.h"
 #include "services/core/console.h"
 #include "services/core/data.h"
+#include "services/core/data_records.h"
 #include "services/core/localization.h"
 #include "services/devices/cursor_data.h"
 #include "services/devices/sound.h"
 #include "services/devices/wave.h"
 #include "services/render/font.h"
 #include "services/render/image.h"
-#include "ui/gui_data.h"
-#include "world/collision_data.h"
-#include "world/level_data.h"
-#include "world/object_data.h"
-#include "world/particle_data.h"
-#include "world/tile_data.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "services/core/data.h"
 #include "services/render/image.h"
 #include "services/render/object_view.h"
-#include "world/camera.h"
 
 namespace render {
 
@@ -18,15 +17,5 @@ void registerExternalImage(Image* image) {
 Image* takeImage(int32_t index) { return gData ? gData->getImage(index) : nullptr; }
 Font* takeFont(int32_t index) { return gData ? gData->getFont(index) : nullptr; }
 const char16_t* localizedString(int32_t id) { return gData ? gData->getText(id) : nullptr; }
-
-// The camera belongs to the world; until a level has one, everything counts as on screen.
-bool cameraRect(ViewRect& out) {
-    if (!gCamera) return false;
-    out.left = gCamera->viewLeft;
-    out.right = gCamera->viewRight;
-    out.top = gCamera->viewTop;
-    out.bottom = gCamera->viewBottom;
-    return true;
-}
 
 }  // namespace render

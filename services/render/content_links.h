@@ -20,7 +20,8 @@ Image* takeImage(int32_t index);
 Font* takeFont(int32_t index);
 // The localized string with that id, or null.
 const char16_t* localizedString(int32_t id);
-// The current camera's view rectangle; false when there is no camera.
+// The current camera's view rectangle; false when there is no camera. The
+// camera belongs to the world, which defines this (world/camera.cpp).
 bool cameraRect(ViewRect& out);
 
 }  // namespace render

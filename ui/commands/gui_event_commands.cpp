@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "script/commands/flow/process.h"
 #include "script/runtime/script.h"
 #include "script/runtime/values.h"
 #include "services/devices/input.h"
 #include "ui/commands/gui_command_support.h"
+#include "ui/commands/process.h"
 #include "ui/gui.h"
 #include "ui/gui_item.h"
 #include "ui/gui_reference.h"

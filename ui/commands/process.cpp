@@ -1,4 +1,4 @@
-#include "script/commands/flow/process.h"
+#include "ui/commands/process.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "script/commands/values/save_commands.h"
+#include "ui/commands/save_commands.h"
 
 #include <memory>
 
