@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +113,30 @@ bool createDirectory(const std::string& path) {
 
 bool deleteFile(const std::string& path) {
     return ::unlink(resolvePath(path).c_str()) == 0;
+}
+
+bool createDirectories(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        createDirectory(path.substr(0, slash));
+    return createDirectory(path);
+}
+
+FileLock lockFile(const std::string& path, int& handle) {
+    int fd = ::open(resolvePath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return FileLock::Unavailable;
+    // flock, not fcntl: a record lock would be dropped when any descriptor
+    // of the file closes, and is not exclusive between runs in one process.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        handle = fd;
+        return FileLock::Taken;
+    }
+    const bool held = errno == EWOULDBLOCK;
+    ::close(fd);
+    return held ? FileLock::HeldElsewhere : FileLock::Unavailable;
+}
+
+void unlockFile(int handle) {
+    if (handle >= 0) ::close(handle);  // closing the only descriptor drops the lock
 }
 
 void numberedFileName(const char* prefix, int32_t n, const char* suffix, char* out, size_t capacity) {

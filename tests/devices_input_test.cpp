@@ -346,7 +346,7 @@ TEST(HeadlessTimeline, ParsesEveryEventKindAndRejectsMalformedLines) {
     platform::HeadlessInput devices;
     std::string error;
     EXPECT_TRUE(devices.addTimeline("# comment\n\n3 key 67 down\n+3 key 0X1e down\n3 mouse 10 -4\n4 button 2 up\n"
-                                    "5 text hello world\n6 joy button 31 down\n6 joy axis -9 1\n",
+                                    "5 text hello world\n6 joy button 31 down\n6 joy axis -2 1\n",
                                     &error))
         << error;
     EXPECT_TRUE(devices.joystickAttached);

@@ -43,6 +43,10 @@ TEST(HeadlessRunner, OptionErrorsAndHelp) {
         {{"--frame-ms", "-1"}, 2, usage},
         {{"--colour"}, 2, "unknown option: --colour"},
         {{"--events", "/nonexistent/file"}, 2, "cannot read the events file"},
+        {{"--frames", "10", "--frames", "20"}, 2, "--frames is given twice"},
+        {{"--frame-ms", "1", "--record", "r", "--frame-ms", "1"}, 2, "--frame-ms is given twice"},
+        {{"--events", "a", "--events", "b"}, 2, "--events is given twice"},
+        {{"--record", "a", "--record", "a"}, 2, "--record is given twice"},
         {{"--help"}, 0, usage},
     };
     for (const Case& c : cases) {
@@ -58,14 +62,44 @@ TEST(HeadlessRunner, OptionErrorsAndHelp) {
 TEST(HeadlessRunner, MalformedTimelineLinesAreReported) {
     TempDir dir;
     writeGame(transcriptGame());
-    for (const char* line : {"3 quit now", "x quit", "2 focus maybe", "4 key 500 down", "5 wobble"}) {
+    struct Case {
+        const char* line;
+        const char* says;
+    } cases[] = {
+        {"3 quit now", "expected: FRAME quit"},
+        {"3 altf4 twice", "expected: FRAME altf4"},
+        {"x quit", "the turn is not a whole number from 0"},
+        {"-2 focus lost", "the turn is not a whole number from 0"},
+        {"2 focus maybe", "expected: FRAME focus lost|gained"},
+        {"2 focus", "expected: FRAME focus lost|gained"},
+        {"x key 1 down", "the frame is not a whole number from 0"},
+        {"4 key 999 down", "key code out of range 0..255"},
+        {"4 key -1 down", "key code out of range 0..255"},
+        {"4 key 30 sideways", "expected: FRAME key CODE down|up"},
+        {"4 key 30 down now", "words after the event"},
+        {"4 mouse 3", "expected: FRAME mouse X Y"},
+        {"4 mouse 3 99999999999", "mouse position out of range -2147483648..2147483647"},
+        {"4 button 4 down", "mouse button out of range 0..3"},
+        {"4 button 1", "expected: FRAME button N down|up"},
+        {"10 joy axis 5 5", "joy axis out of range -2..2"},
+        {"10 joy axis 0 -3", "joy axis out of range -2..2"},
+        {"10 joy axis 1", "expected: FRAME joy axis X Y"},
+        {"6 joy button 32 down", "joy button out of range 0..31"},
+        {"6 joy button 3 down 4", "words after the event"},
+        {"6 joy hat 1 2", "expected: FRAME joy button|axis ..."},
+        {"5 wobble", "unknown event (key, mouse, button, text, joy, quit, altf4, focus)"},
+        {"5", "unknown event (key, mouse, button, text, joy, quit, altf4, focus)"},
+    };
+    for (const Case& c : cases) {
         HeadlessOptionsSpec o = withFrames(5);
-        o.events = std::string("# a comment\n\n") + line + "\n";
+        o.events = std::string("# a comment\n\n") + c.line + "\n1 key 30 down\n";
         HeadlessResult r = runHeadless(o);
-        EXPECT_EQ(r.exitCode, 2) << line;
-        EXPECT_NE(r.err.find(":3:"), std::string::npos) << r.err;
+        EXPECT_EQ(r.exitCode, 2) << c.line;
+        EXPECT_NE(r.err.find("events.txt:3: " + std::string(c.says) + ": " + c.line + "\n"), std::string::npos)
+            << c.line << ": " << r.err;
     }
-    EXPECT_EQ(scriptLog(), "");
+    EXPECT_EQ(scriptLog(), "");  // none of them started the game
+    EXPECT_FALSE(pathExists(dir.dataHome() + "/MarvenneTest"));
 }
 
 TEST(HeadlessRunner, FramesZeroStartsAndShutsDown) {

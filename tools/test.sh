@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds under the address and undefined-behaviour
 # sanitizers and runs every test.
+#   JOBS  build and test jobs at once (default: one per processor)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
-JOBS=$(nproc)
+JOBS=${JOBS:-$(nproc)}
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARVENNE_SANITIZE=ON -DMARVENNE_BENCHMARKS=OFF -DMARVENNE_SHARED_ENGINE=ON
 cmake --build build-test -j "$JOBS"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0

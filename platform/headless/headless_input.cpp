@@ -121,30 +121,39 @@ bool HeadlessInput::addLine(std::string_view line, std::string* error) {
     size_t first = line.find_first_not_of(" \t");
     if (first == std::string_view::npos || line[first] == '#') return true;
 
-    // The frame, the kind and up to three more words; any after them are ignored.
-    std::string_view words[5];
-    timelineWords(line, words, 5);
+    // The frame, the kind and up to three more words, and one past them to
+    // tell a line with words left over.
+    std::string_view words[6];
+    const size_t count = timelineWords(line, words, 6);
     const std::string_view frameWord = words[0], kind = words[1], w1 = words[2], w2 = words[3], w3 = words[4];
     long frame = 0;
-    if (!parseNumber(frameWord, frame) || frame < 0) return fail(error, "bad frame number: ", line);
+    if (!parseNumber(frameWord, frame) || frame < 0)
+        return fail(error, "the frame is not a whole number from 0: ", line);
 
     HeadlessInputEvent event;
     // A frame past the counter's range is never reached (rather than wrapping to an early one).
     event.frame = static_cast<int>(std::min<long>(frame, INT_MAX));
+    // Words the event takes, the frame and the kind included.
+    size_t expected = 4;
     long n1 = 0, n2 = 0;
+    auto inRange = [](long n, long low, long high) { return n >= low && n <= high; };
     if (kind == "key") {
-        if (!parseNumber(w1, n1) || n1 < 0 || n1 > 255 || !parseUpDown(w2, event.down))
+        if (!parseNumber(w1, n1) || !parseUpDown(w2, event.down))
             return fail(error, "expected: FRAME key CODE down|up: ", line);
+        if (!inRange(n1, 0, 255)) return fail(error, "key code out of range 0..255: ", line);
         event.kind = HeadlessInputEvent::Kind::Key;
         event.a = static_cast<int32_t>(n1);
     } else if (kind == "mouse") {
         if (!parseNumber(w1, n1) || !parseNumber(w2, n2)) return fail(error, "expected: FRAME mouse X Y: ", line);
+        if (!inRange(n1, INT32_MIN, INT32_MAX) || !inRange(n2, INT32_MIN, INT32_MAX))
+            return fail(error, "mouse position out of range -2147483648..2147483647: ", line);
         event.kind = HeadlessInputEvent::Kind::Mouse;
         event.a = static_cast<int32_t>(n1);
         event.b = static_cast<int32_t>(n2);
     } else if (kind == "button") {
-        if (!parseNumber(w1, n1) || n1 < 0 || n1 > 3 || !parseUpDown(w2, event.down))
-            return fail(error, "expected: FRAME button 0..3 down|up: ", line);
+        if (!parseNumber(w1, n1) || !parseUpDown(w2, event.down))
+            return fail(error, "expected: FRAME button N down|up: ", line);
+        if (!inRange(n1, 0, 3)) return fail(error, "mouse button out of range 0..3: ", line);
         event.kind = HeadlessInputEvent::Kind::Button;
         event.a = static_cast<int32_t>(n1);
     } else if (kind == "text") {
@@ -153,24 +162,30 @@ bool HeadlessInput::addLine(std::string_view line, std::string* error) {
         std::string_view rest = at + 4 < line.size() ? line.substr(at + 5) : std::string_view();
         event.kind = HeadlessInputEvent::Kind::Text;
         event.text = utf8ToUnits(rest);
+        expected = count;
     } else if (kind == "joy") {
+        expected = 5;
         if (w1 == "button") {
-            if (!parseNumber(w2, n1) || n1 < 0 || n1 > 31 || !parseUpDown(w3, event.down))
-                return fail(error, "expected: FRAME joy button 0..31 down|up: ", line);
+            if (!parseNumber(w2, n1) || !parseUpDown(w3, event.down))
+                return fail(error, "expected: FRAME joy button N down|up: ", line);
+            if (!inRange(n1, 0, 31)) return fail(error, "joy button out of range 0..31: ", line);
             event.kind = HeadlessInputEvent::Kind::JoyButton;
             event.a = static_cast<int32_t>(n1);
         } else if (w1 == "axis") {
             if (!parseNumber(w2, n1) || !parseNumber(w3, n2)) return fail(error, "expected: FRAME joy axis X Y: ", line);
+            if (!inRange(n1, kJoystickAxisMin, kJoystickAxisMax) || !inRange(n2, kJoystickAxisMin, kJoystickAxisMax))
+                return fail(error, "joy axis out of range -2..2: ", line);
             event.kind = HeadlessInputEvent::Kind::JoyAxis;
-            event.a = static_cast<int32_t>(std::clamp<long>(n1, kJoystickAxisMin, kJoystickAxisMax));
-            event.b = static_cast<int32_t>(std::clamp<long>(n2, kJoystickAxisMin, kJoystickAxisMax));
+            event.a = static_cast<int32_t>(n1);
+            event.b = static_cast<int32_t>(n2);
         } else {
             return fail(error, "expected: FRAME joy button|axis ...: ", line);
         }
-        joystickAttached = true;
     } else {
-        return fail(error, "unknown input event: ", line);
+        return fail(error, "unknown event (key, mouse, button, text, joy, quit, altf4, focus): ", line);
     }
+    if (count > expected) return fail(error, "words after the event: ", line);
+    if (kind == "joy") joystickAttached = true;
     addEvent(event);
     return true;
 }

@@ -9,6 +9,7 @@
 //   FRAME text UTF-8...            the rest of the line is typed (UTF-16 units)
 //   FRAME joy button N down|up     controller button 0..31
 //   FRAME joy axis X Y             controller stick position, each -2..2
+// A number out of its range, or words after the event, make a line malformed.
 // FRAME counts input frames from 1 (the first game update); an event applies at
 // the start of that frame (frame 0 and 1 both mean the first frame). Lines need
 // not be in frame order; events of one frame apply in the order given. A held key

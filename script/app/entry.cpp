@@ -1,8 +1,12 @@
 #include "script/app/entry.h"
 
+#include <cstdio>
+#include <string>
+
 #include "script/app/game.h"
 #include "script/app/quit_signals.h"
 #include "script/app/single_instance.h"
+#include "script/app/user_folder_lock.h"
 #include "script/runtime/scopes.h"
 #include "services/core/console.h"
 #include "services/core/data.h"
@@ -28,21 +32,41 @@ void deleteSingleton(T*& singleton) {
     singleton = nullptr;  // cleared right after its object is gone
 }
 
+std::string programName() {
+    std::string name = ownExecutableName();
+    return name.empty() ? "marvenne" : name;
+}
+
+bool runsSideBySide(const ShellHooks* hooks) { return hooks && hooks->runsSideBySide; }
+
 }  // namespace
 
 int marvenneMain(const ShellHooks* hooks) {
-    if (isAnotherInstanceRunning()) return 0;  // nothing created, nothing written
+    if (!runsSideBySide(hooks) && isAnotherInstanceRunning()) {
+        // Nothing created, nothing written; the one line tells a shell why nothing opened.
+        std::fprintf(stderr, "%s: a copy is already running; it was asked to show its window\n",
+                     programName().c_str());
+        return 0;
+    }
     return runEngine(hooks);
 }
 
 int runEngine(const ShellHooks* hooks) {
+    gConsole = new Console();
+    gData = new Data();
+    UserFolderLock userFolder;  // held to the end of the teardown
+    if (!userFolder.claim(*gData)) {
+        std::fprintf(stderr, "%s: another run is using %s\n", programName().c_str(), userFolder.folder().c_str());
+        deleteSingleton(gData);
+        deleteSingleton(gConsole);
+        return kUserFolderInUse;
+    }
+
     gShellHooks = hooks;
     if (hooks && hooks->started) hooks->started();
     installQuitSignals();
     if (!gPointerPosition) gPointerPosition = &readPointer;
 
-    gConsole = new Console();
-    gData = new Data();
     gAudio = new Audio();
     gGame = new Game();
     gWindow = new Window();
@@ -54,7 +78,7 @@ int runEngine(const ShellHooks* hooks) {
     gWindow->init();
     gAudio->init();
     gInput->init();
-    listenForActivation();
+    if (!runsSideBySide(hooks)) listenForActivation();
 
     gGame->run();
 
@@ -68,6 +92,7 @@ int runEngine(const ShellHooks* hooks) {
     deleteSingleton(gData);
     deleteSingleton(gConsole);
     deleteRetired();
+    userFolder.release();
 
     if (hooks && hooks->finished) hooks->finished();
     gShellHooks = nullptr;

@@ -1,5 +1,6 @@
 #include "script/app/headless_options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -40,6 +41,7 @@ const char* headlessUsage() {
 }
 
 bool parseHeadlessOptions(const std::vector<std::string>& args, HeadlessOptions& options, std::string& error) {
+    std::vector<std::string> given;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
         if (name == "--help" || name == "-h") {
@@ -50,6 +52,12 @@ bool parseHeadlessOptions(const std::vector<std::string>& args, HeadlessOptions&
             error = "unknown option: " + name;
             return false;
         }
+        // Refused rather than settled silently: which value was meant is not known.
+        if (std::find(given.begin(), given.end(), name) != given.end()) {
+            error = name + " is given twice";
+            return false;
+        }
+        given.push_back(name);
         if (i + 1 >= args.size()) {
             error = "missing value for " + name;
             return false;

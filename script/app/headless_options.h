@@ -9,6 +9,7 @@
 //                   15.625, a 64th of a second, so float sums stay exact)
 //   --events FILE   a timeline of input and window events
 //   --record DIR    writes what a player would have seen and heard
+// Each option may be given once.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,6 +23,7 @@ struct HeadlessOptions {
     bool help = false;
 };
 
-// False with a message for an unknown option or a bad value.
+// False with a message for an unknown option, a bad value or an option
+// given twice.
 bool parseHeadlessOptions(const std::vector<std::string>& args, HeadlessOptions& options, std::string& error);
 const char* headlessUsage();

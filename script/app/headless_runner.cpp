@@ -110,9 +110,9 @@ std::string_view trimmed(std::string_view line) {
     return first == std::string_view::npos ? std::string_view() : line.substr(first);
 }
 
-// A window line of the timeline: true when the line is one (ok tells whether
-// it was well formed).
-bool readWindowLine(std::string_view line, TimedWindowEvent& event, bool& ok) {
+// A window line of the timeline: true when the line is one; what is wrong
+// with it goes into problem ("" when it is well formed).
+bool readWindowLine(std::string_view line, TimedWindowEvent& event, std::string& problem) {
     // The kind first: most lines are input lines.
     std::string_view words[4];
     platform::timelineWords(line, words, 2);
@@ -120,18 +120,20 @@ bool readWindowLine(std::string_view line, TimedWindowEvent& event, bool& ok) {
     if (kind != "quit" && kind != "altf4" && kind != "focus") return false;
     size_t count = platform::timelineWords(line, words, 4);
     const std::string_view detail = words[2];
-    ok = false;
     const std::string frameWord(words[0]);
     char* end = nullptr;
+    // Past the range it saturates: a turn never reached, as for input frames.
     long long turn = std::strtoll(frameWord.c_str(), &end, 10);
-    if (frameWord.empty() || !end || *end != '\0' || turn < 0 || count > 3) return true;
+    if (frameWord.empty() || !end || *end != '\0' || turn < 0) {
+        problem = "the turn is not a whole number from 0";
+        return true;
+    }
     event.turn = turn;
-    if (kind == "quit" && detail.empty()) event.kind = VideoEventKind::QuitRequest;
-    else if (kind == "altf4" && detail.empty()) event.kind = VideoEventKind::AltF4;
-    else if (kind == "focus" && detail == "lost") event.kind = VideoEventKind::FocusLost;
-    else if (kind == "focus" && detail == "gained") event.kind = VideoEventKind::FocusGained;
-    else return true;
-    ok = true;
+    if (kind == "quit" && count == 2) event.kind = VideoEventKind::QuitRequest;
+    else if (kind == "altf4" && count == 2) event.kind = VideoEventKind::AltF4;
+    else if (kind == "focus" && count == 3 && detail == "lost") event.kind = VideoEventKind::FocusLost;
+    else if (kind == "focus" && count == 3 && detail == "gained") event.kind = VideoEventKind::FocusGained;
+    else problem = kind == "focus" ? "expected: FRAME focus lost|gained" : "expected: FRAME " + std::string(kind);
     return true;
 }
 
@@ -152,10 +154,10 @@ bool loadTimeline(const std::string& path, std::string& error) {
         std::string_view line = trimmed(raw);
         if (line.empty() || line[0] == '#') continue;
         TimedWindowEvent event;
-        bool ok = true;
-        if (readWindowLine(line, event, ok)) {
-            if (!ok) {
-                error = path + ":" + std::to_string(number) + ": malformed window event: " + std::string(line);
+        std::string problem;
+        if (readWindowLine(line, event, problem)) {
+            if (!problem.empty()) {
+                error = path + ":" + std::to_string(number) + ": " + problem + ": " + std::string(line);
                 return false;
             }
             event.turn = std::max(event.turn, 1LL);
@@ -262,6 +264,7 @@ bool prepareHeadlessRun(const HeadlessOptions& options, std::string& error) {
 const ShellHooks* headlessShellHooks() {
     static ShellHooks hooks = [] {
         ShellHooks h;
+        h.runsSideBySide = true;
         h.started = &onStarted;
         h.beforeTurn = &onBeforeTurn;
         h.afterTurn = &onAfterTurn;

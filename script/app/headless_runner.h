@@ -3,7 +3,8 @@
 // player would have seen and heard.
 //
 // Timeline (--events): one event per line, "#" at the start of a line makes
-// it a comment. Window lines count turns of the main loop from 1:
+// it a comment; a malformed line ends the run before it starts (status 2, the
+// file, the line's number and what is wrong). Window lines count turns of the main loop from 1:
 //   FRAME quit              the window asks to quit (the close button)
 //   FRAME altf4             Alt+F4
 //   FRAME focus lost|gained the window loses or regains the keyboard focus
@@ -20,8 +21,8 @@
 //   sound.txt     "TURN CALL" per sound-device call (turn 0: before the loop,
 //                 "end": teardown), e.g. "12 play 3 loop"
 //   messages.txt  "[TITLE] TEXT" per message box, written at once
-//   window.txt    "TURN raised" when the window was raised and focused (a
-//                 later start of the same program asked for it)
+//   window.txt    "TURN raised" when the window was raised and focused (as it
+//                 comes up, and when it is exposed)
 //   mix.wav       what the sound device played, 16-bit stereo 44100 Hz
 #pragma once
 #include <string>

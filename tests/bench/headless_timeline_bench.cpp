@@ -4,6 +4,10 @@
 // time is the runner's own processor time (user + system), read from the
 // finished child, so the two runs compare as a ratio in one go.
 //
+// Each run must have played every one of its frames: a timer of the game
+// fires once the game clock has reached the last frame, and a run whose log
+// lacks it ends the benchmark in an error.
+//
 // The runner is the marvenne-headless built beside this benchmark (the build
 // folder above its own).
 #include <benchmark/benchmark.h>
@@ -52,7 +56,10 @@ void BM_HeadlessSoak(benchmark::State& state) {
     const int64_t frames = state.range(0);
     const bool withEvents = state.range(1) != 0;
     TempDir dir;
-    writeGame({{"onInit", 0, {}}});
+    // Turns of 1/64 s: the clock's float sums are exact, so the timer fires
+    // in the last frame and in no earlier one.
+    const std::string lastFrame = std::to_string(static_cast<double>(frames) / 64.0);
+    writeGame({{"onInit", 0, {cmd::timer(1, true, lastFrame, "onPlayed")}}, cmd::logGroup("onPlayed", "played;")});
     HeadlessBinary binary("", builtRunner());
     HeadlessOptionsSpec options = withFrames(frames);
     if (withEvents) options.events = soakTimeline(frames);
@@ -63,6 +70,10 @@ void BM_HeadlessSoak(benchmark::State& state) {
         double spent = childSeconds() - before;
         if (result.exitCode != 0) {
             state.SkipWithError(("runner failed: " + result.err).c_str());
+            break;
+        }
+        if (takeScriptLog() != "played;") {
+            state.SkipWithError("the runner ended before its last frame");
             break;
         }
         state.SetIterationTime(spent);

@@ -4,8 +4,9 @@
 //
 // Workloads: still objects with a static view, about a third of them inside
 // the view; animated objects moving with UpdateMove, all inside the view
-// (10,000 and 1,000 of them); and the 10,000 movers with a timer that fires
-// every frame, whose handler runs Set and SetVar.
+// (10,000 and 1,000 of them) however many frames run; and the 10,000 movers
+// with a timer that fires every frame, whose handler runs Set and SetVar. A
+// run whose last frame did not draw what its workload says ends in an error.
 //
 // Counters: mallocs a frame (every malloc, calloc and realloc of the process,
 // counted by the hooks below), heap bytes per object (in use after the level
@@ -34,6 +35,7 @@
 #include "support/temp_dir.h"
 #include "support/world_writer.h"
 #include "world/level.h"
+#include "world/object.h"
 
 extern "C" {
 void* __libc_malloc(size_t size);
@@ -83,14 +85,15 @@ void writeLevel(int count, Workload workload) {
         type.views = {imagew::objectStaticView(view, 0)};
     } else {
         type.views = {imagew::objectAnimatedView(view, {0, 1}, 100, true, false, 0)};
-        // No gravity and no deceleration: the objects keep moving right, slowly
-        // enough to stay where they are over the many frames of a run.
+        // No gravity and no deceleration: the objects keep moving, slowly, and
+        // the run turns them back now and then (turnBack) so that they stay in
+        // view however many frames it takes.
         std::vector<CommandSpec> create = {set("t", 5, {"0"}), set("t", 4, {"0"}), set("t", 15, {"1", "1"}),
                                            updateMove("t")};
         if (workload == Workload::Timers) {
             create.push_back(cmd::addVar("%n", "0"));
             create.push_back(cmd::timer(1, true, "0", "onTick"));
-            type.handlers.push_back({"onTick", 0, {set("t", 15, {"1", "1"}), cmd::setVar({"%n"}, 2, {"1"})}});
+            type.handlers.push_back({"onTick", 0, {set("t", 15, {"0", "1"}), cmd::setVar({"%n"}, 2, {"1"})}});
         }
         type.handlers.push_back({"onCreate", 0, create});
     }
@@ -120,6 +123,20 @@ void writeLevel(int count, Workload workload) {
 
 size_t heapInUse() { return mallinfo2().uordblks; }
 
+// Frames between two turns of the movers: they wander a few units either way.
+constexpr int64_t kFramesPerTurnBack = 512;
+
+void turnBack(Level& level) {
+    for (int32_t i = 0; i < level.slotCount; ++i)
+        if (Object* o = level.slots[i]) o->setHorizontalMotion(-o->dirX, o->speedX);
+}
+
+int64_t drawsPresented(platform::HeadlessVideo& video) {
+    int64_t draws = 0;
+    for (const platform::RecordedOp& op : video.presentedOps()) draws += op.isDraw;
+    return draws;
+}
+
 void runLevel(benchmark::State& state, const char* name, int count, Workload workload) {
     TempDir dir;
     writeLevel(count, workload);
@@ -142,7 +159,8 @@ void runLevel(benchmark::State& state, const char* name, int count, Workload wor
     // Past the first frames: queued events run, views and the record settle.
     for (int i = 0; i < 3; ++i) frame();
     const size_t heapAfter = heapInUse();
-    int64_t drawn = 0;
+    const int64_t drawnAtStart = drawsPresented(video);
+    const bool moving = workload != Workload::Still;
     int64_t frames = 0;
     // Sized before the loop, so that the name costs nothing inside the dump.
     std::string dump = std::string(name) + " frames=" + std::to_string(state.max_iterations) +
@@ -151,11 +169,22 @@ void runLevel(benchmark::State& state, const char* name, int count, Workload wor
     const int64_t mallocsBefore = gMallocs.load();
     for (auto _ : state) {
         frame();
-        ++frames;
+        if (++frames % kFramesPerTurnBack == 0 && moving) {
+            state.PauseTiming();
+            CALLGRIND_TOGGLE_COLLECT;
+            turnBack(*level);
+            CALLGRIND_TOGGLE_COLLECT;
+            state.ResumeTiming();
+        }
     }
     const int64_t mallocs = gMallocs.load() - mallocsBefore;
     CALLGRIND_DUMP_STATS_AT(dump.c_str());
-    drawn = static_cast<int64_t>(video.presentedOps().size());
+    // The frames measured must have drawn what the workload says: every mover,
+    // and the still objects that were in view at the start.
+    const int64_t drawn = drawsPresented(video);
+    const int64_t expected = moving ? count : drawnAtStart;
+    if (drawn != expected)
+        state.SkipWithError(("drew " + std::to_string(drawn) + " objects, not " + std::to_string(expected)).c_str());
     state.counters["drawn"] = static_cast<double>(drawn);
     state.counters["mallocs/frame"] = frames > 0 ? static_cast<double>(mallocs) / static_cast<double>(frames) : 0.0;
     state.counters["bytes/object"] =

@@ -3,9 +3,10 @@
 // log), Console.txt and the record files. Plus a small vocabulary for writing
 // a game's scripts as command records.
 //
-// Only one copy of an executable file name runs at a time, so every
-// HeadlessBinary is a hard link of the built runner under a name of its own:
-// tests running side by side never see each other as another copy.
+// The desktop program runs one copy per executable file name, so every
+// HeadlessBinary is a hard link of the built program under a name of its own:
+// tests running side by side never see each other as another copy. Runs of
+// either program also need user folders of their own (each TempDir has one).
 //
 //     TempDir dir;
 //     writeGame({{"onInit", {logText("init;")}}});
