@@ -54,11 +54,13 @@ void expectFatal(const std::string& messageRegex) {
 }  // namespace
 
 // Every cut of the main file, at every byte, is reported: before the user
-// folder is known in the box only, after it in Console.txt as well.
+// folder is known in the box only, after it in Console.txt as well. A group
+// name of 128 bytes takes a two-byte length, read apart from the short ones.
 TEST(ContentDamageDeathTest, EveryTruncationOfTheMainFileIsFatal) {
     for (ContentLayout layout : {ContentLayout::Packed, ContentLayout::Loose}) {
         ContentWriter w = everySection();
         w.layout = layout;
+        w.groups = {"Enemies", std::string(128, 'g'), "Items", std::string(130, 'h')};
         Bytes whole = w.mainFile();
         std::string path = w.mainPath();
         // Past the header (its size and two names) the console log exists.
@@ -75,6 +77,24 @@ TEST(ContentDamageDeathTest, EveryTruncationOfTheMainFileIsFatal) {
                 EXPECT_NE(log.find("[" + path + "]!\r\n"), std::string::npos) << log;
             }
         }
+    }
+}
+
+// Group names whose length is written in two bytes, the file ending right
+// after one: the names still counted are missing.
+TEST(ContentDamageDeathTest, GroupsEndingAfterATwoByteLengthAreFatal) {
+    const std::vector<Bytes> groupSections = {
+        ByteWriter().i32(2).u8(0x80).u8(0x00).out,
+        ByteWriter().i32(3).u8(0x80).u8(0x01).bytes(Bytes(128, 'g')).out,
+    };
+    for (const Bytes& groups : groupSections) {
+        TempDir dir;
+        ContentWriter w = everySection();
+        w.write();
+        Bytes main = ByteWriter().i32(4).u8(1).u8('a').u8(1).u8('b').out;
+        main.insert(main.end(), groups.begin(), groups.end());
+        writeFileBytes(w.mainPath(), main);
+        expectFatal("Unexpected end of file \\[Content/Data.mvx\\]!");
     }
 }
 
