@@ -1,10 +1,14 @@
 // Damaged content ends in the fatal path with the file named, never a crash.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "services/core/data.h"
@@ -210,6 +214,32 @@ TEST(ContentDamageDeathTest, DamagedPacksAndLocalizationFilesAreNamed) {
         expectFatal(c.message);
         EXPECT_NE(readFileText(dir.dataHome() + "/MarvenneTest/Console.txt").find("Error: "), std::string::npos);
     }
+}
+
+// Another program cuts the main file while the first search by name walks
+// its entries: the search ends in the fatal path (had it finished before the
+// cut, opening the entry's body does), never in a bus error.
+TEST(ContentDamageDeathTest, MainFileCutDuringTheFirstSearchIsFatal) {
+    TempDir dir;
+    ContentWriter w;
+    for (int i = 0; i < 300000; ++i) w.levels.push_back({"Level" + std::to_string(i) + ".mv", {}});
+    w.write();
+    const std::string main = w.mainPath();
+    auto cutWhileSearching = [&] {
+        loadContentOnly();
+        // Start-up has closed its streams: the next open is the search's.
+        int watch = ::inotify_init();
+        if (watch < 0 || ::inotify_add_watch(watch, main.c_str(), IN_OPEN) < 0) std::abort();
+        std::thread cutter([&] {
+            char event[sizeof(inotify_event) + 256];
+            if (::read(watch, event, sizeof event) <= 0 || ::truncate(main.c_str(), 4096) != 0) std::abort();
+        });
+        gData->findLevelData("Level299999.mv");
+        cutter.join();
+        delete gData->openLevel("Level299999.mv");
+    };
+    EXPECT_EXIT(cutWhileSearching(), ::testing::ExitedWithCode(1),
+                "(Unexpected end of|Damaged content) file \\[Content/Data.mvx\\]!");
 }
 
 TEST(ContentDamageDeathTest, RecordOffsetOutsideTheMainFileIsFatal) {
