@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "services/core/data.h"
+#include "services/core/file_stream.h"
 #include "support/content_writer.h"
 #include "support/content_writer_session.h"
 #include "support/temp_dir.h"
