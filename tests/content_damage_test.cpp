@@ -1,13 +1,18 @@
 // Damaged content ends in the fatal path with the file named, never a crash.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "services/core/data.h"
+#include "services/core/file_stream.h"
 #include "support/content_writer.h"
 #include "support/content_writer_session.h"
 #include "support/temp_dir.h"
@@ -54,11 +59,13 @@ void expectFatal(const std::string& messageRegex) {
 }  // namespace
 
 // Every cut of the main file, at every byte, is reported: before the user
-// folder is known in the box only, after it in Console.txt as well.
+// folder is known in the box only, after it in Console.txt as well. A group
+// name of 128 bytes takes a two-byte length, read apart from the short ones.
 TEST(ContentDamageDeathTest, EveryTruncationOfTheMainFileIsFatal) {
     for (ContentLayout layout : {ContentLayout::Packed, ContentLayout::Loose}) {
         ContentWriter w = everySection();
         w.layout = layout;
+        w.groups = {"Enemies", std::string(128, 'g'), "Items", std::string(130, 'h')};
         Bytes whole = w.mainFile();
         std::string path = w.mainPath();
         // Past the header (its size and two names) the console log exists.
@@ -75,6 +82,24 @@ TEST(ContentDamageDeathTest, EveryTruncationOfTheMainFileIsFatal) {
                 EXPECT_NE(log.find("[" + path + "]!\r\n"), std::string::npos) << log;
             }
         }
+    }
+}
+
+// Group names whose length is written in two bytes, the file ending right
+// after one: the names still counted are missing.
+TEST(ContentDamageDeathTest, GroupsEndingAfterATwoByteLengthAreFatal) {
+    const std::vector<Bytes> groupSections = {
+        ByteWriter().i32(2).u8(0x80).u8(0x00).out,
+        ByteWriter().i32(3).u8(0x80).u8(0x01).bytes(Bytes(128, 'g')).out,
+    };
+    for (const Bytes& groups : groupSections) {
+        TempDir dir;
+        ContentWriter w = everySection();
+        w.write();
+        Bytes main = ByteWriter().i32(4).u8(1).u8('a').u8(1).u8('b').out;
+        main.insert(main.end(), groups.begin(), groups.end());
+        writeFileBytes(w.mainPath(), main);
+        expectFatal("Unexpected end of file \\[Content/Data.mvx\\]!");
     }
 }
 
@@ -190,6 +215,32 @@ TEST(ContentDamageDeathTest, DamagedPacksAndLocalizationFilesAreNamed) {
         expectFatal(c.message);
         EXPECT_NE(readFileText(dir.dataHome() + "/MarvenneTest/Console.txt").find("Error: "), std::string::npos);
     }
+}
+
+// Another program cuts the main file while the first search by name walks
+// its entries: the search ends in the fatal path (had it finished before the
+// cut, opening the entry's body does), never in a bus error.
+TEST(ContentDamageDeathTest, MainFileCutDuringTheFirstSearchIsFatal) {
+    TempDir dir;
+    ContentWriter w;
+    for (int i = 0; i < 300000; ++i) w.levels.push_back({"Level" + std::to_string(i) + ".mv", {}});
+    w.write();
+    const std::string main = w.mainPath();
+    auto cutWhileSearching = [&] {
+        loadContentOnly();
+        // Start-up has closed its streams: the next open is the search's.
+        int watch = ::inotify_init();
+        if (watch < 0 || ::inotify_add_watch(watch, main.c_str(), IN_OPEN) < 0) std::abort();
+        std::thread cutter([&] {
+            char event[sizeof(inotify_event) + 256];
+            if (::read(watch, event, sizeof event) <= 0 || ::truncate(main.c_str(), 4096) != 0) std::abort();
+        });
+        gData->findLevelData("Level299999.mv");
+        cutter.join();
+        delete gData->openLevel("Level299999.mv");
+    };
+    EXPECT_EXIT(cutWhileSearching(), ::testing::ExitedWithCode(1),
+                "(Unexpected end of|Damaged content) file \\[Content/Data.mvx\\]!");
 }
 
 TEST(ContentDamageDeathTest, RecordOffsetOutsideTheMainFileIsFatal) {

@@ -415,6 +415,15 @@ TEST(ContentLayout, LargeTablesKeepEveryOffsetNameAndString) {
     };
 
     ContentSession data;
+    // The first search by name reads every entry name; each name then finds
+    // its own entry.
+    for (int i = kRecords - 1; i >= 0; --i) {
+        SCOPED_TRACE(testing::Message() << "search " << i);
+        LevelData* level = data->findLevelData(name("Level", i).c_str());
+        ASSERT_TRUE(level && holds(main, level->bodyOffset, body(9, i)));
+        GuiData* gui = data->findGuiData(name("Screen", i).c_str());
+        ASSERT_TRUE(gui && holds(main, gui->bodyOffset, body(10, i)));
+    }
     auto expectTable = [&](auto& table, int kind) {
         ASSERT_EQ(table.count, kRecords);
         for (int i = 0; i < kRecords; ++i) {

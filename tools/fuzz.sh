@@ -26,9 +26,12 @@ for t in "${targets[@]}"; do
   findings="$BUILD/findings/$t"
   mkdir -p "$corpus" "$findings"
   echo "== $t (${SECONDS_PER_TARGET}s)"
-  # Each target runs in its own scratch directory: targets write files.
-  work=$(mktemp -d)
-  if ! (cd "$work" && "$OLDPWD/$BUILD/tests/$t" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 \
+  # Each target runs in its own scratch directory: targets write files there
+  # (memory-backed when possible), and it goes afterwards even when the
+  # target crashed or the script was interrupted.
+  work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  if ! (cd "$work" && MARVENNE_FUZZ_SCRATCH="$work" "$OLDPWD/$BUILD/tests/$t" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 \
         -rss_limit_mb=2048 -artifact_prefix="$OLDPWD/$findings/" -print_final_stats=1 "$OLDPWD/$corpus" \
         >"$OLDPWD/$findings/last_run.log" 2>&1); then
     echo "FAILED: $t (see $findings/)"; tail -40 "$findings/last_run.log"; status=1

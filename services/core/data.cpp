@@ -124,8 +124,10 @@ const uint16_t* Data::nameHashes(bool levelEntries) const {
     int32_t count = levelEntries ? levels.count : guis.count;
     int32_t start = levelEntries ? levelEntriesStart : guiEntriesStart;
     if (hashes || count <= 0 || start < 0) return hashes;
+    // Read, not mapped: the file may have been cut since start-up (another
+    // program updating the game), and a read past its end is fatal where a
+    // mapped page past it would be a bus error.
     std::unique_ptr<FileStream> stream(openAt(start));
-    stream->mapWhole();
     auto* computed = new uint16_t[count];
     // Only the hashes are written: the walk notes nothing in the tables.
     const_cast<Data*>(this)->walkNamedEntries(*stream, count, levelEntries, computed);

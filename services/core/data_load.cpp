@@ -160,8 +160,10 @@ void Data::readGroups(FileStream& stream) {
     for (int32_t i = 0; i < count;) {
         auto [bytes, held, start, left] = stream.view();
         int32_t at = 0;
-        // Names of one length byte inside the buffer.
-        while (i < count && held - at > bytes[at] && bytes[at] < 0x80) {
+        // Names of one length byte inside the buffer. The buffer may end at
+        // a name boundary (or hold nothing after a long name): its end is
+        // checked before the next length byte is read.
+        while (i < count && at < held && held - at > bytes[at] && bytes[at] < 0x80) {
             if (i % kGroupMark == 0) groupMarks_[i / kGroupMark] = start + at;
             at += 1 + bytes[at];
             ++i;

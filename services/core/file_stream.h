@@ -86,6 +86,8 @@ public:
     // call per body: buffered() then holds everything up to size(). The map
     // spans the size measured at opening and nothing past it is read. Gives
     // false (the stream stays buffered) when the file cannot be mapped.
+    // For start-up only: a page past a cut that shortened the file since is a
+    // bus error, where the positioned reads end in the fatal path.
     bool mapWhole();
     // What a table walk works from: the buffered bytes from the position,
     // how many, the position and the bytes left in the file.

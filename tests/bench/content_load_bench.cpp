@@ -33,6 +33,7 @@
 #include "support/content_writer.h"
 #include "support/temp_dir.h"
 #include "world/collision_data.h"
+#include "world/level_data.h"
 #include "world/object_data.h"
 #include "world/particle_data.h"
 #include "world/tile_data.h"
@@ -171,6 +172,42 @@ void BM_ContentHeaderTouch(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 
+// The first search by name walks every packed entry's name once, after
+// start-up, to hash them; a search is then only a pass over the hashes.
+// Arguments: packed levels, bytes in every level body.
+void BM_ContentFirstSearch(benchmark::State& state) {
+    static std::map<std::pair<int64_t, int64_t>, std::unique_ptr<ContentFolder>> folders;
+    const int entries = static_cast<int>(state.range(0));
+    auto& folder = folders[{state.range(0), state.range(1)}];
+    if (!folder) {
+        folder = std::make_unique<ContentFolder>();
+        ContentWriter w;
+        Bytes body(static_cast<size_t>(state.range(1)), 0xAB);
+        for (int i = 0; i < entries; ++i) w.levels.push_back({"Level" + std::to_string(i) + ".mv", body});
+        w.write();
+    }
+    if (::chdir(folder->dir.path().c_str()) != 0) std::abort();
+    ::setenv("XDG_DATA_HOME", folder->dir.dataHome().c_str(), 1);
+    const std::string last = "Level" + std::to_string(entries - 1) + ".mv";
+    for (auto _ : state) {
+        state.PauseTiming();
+        Data* data = new Data();
+        gData = data;
+        data->load();
+        state.ResumeTiming();
+        LevelData* found = data->findLevelData(last.c_str());
+        state.PauseTiming();
+        if (!found) {
+            state.SkipWithError("the last level was not found");
+            break;
+        }
+        delete data;
+        state.ResumeTiming();
+    }
+    gData = nullptr;
+    setConsoleLogPath("");
+}
+
 void contentShapes(benchmark::internal::Benchmark* b) {
     b->Args({10000, 0})->Args({10000, 8192})->Args({100000, 0})->Unit(benchmark::kMillisecond);
 }
@@ -178,5 +215,10 @@ void contentShapes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_ContentBareRead)->Apply(contentShapes);
 BENCHMARK(BM_ContentHeaderTouch)->Apply(contentShapes);
 BENCHMARK(BM_ContentStartUp)->Apply(contentShapes);
+BENCHMARK(BM_ContentFirstSearch)
+    ->Args({300000, 0})
+    ->Args({300000, 100})
+    ->Args({30000, 8192})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

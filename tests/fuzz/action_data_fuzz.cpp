@@ -2,13 +2,12 @@
 // (which then clone, create their instances and free cleanly) or ends in the
 // fatal path. The fatal path throws here instead of ending the process, so the
 // fuzzer goes on and the sanitizers see every leak a damaged stream leaves.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "fuzz/fuzz_scratch.h"
 #include "platform/headless/headless_system.h"
 #include "platform/system.h"
 #include "script/commands/action.h"
@@ -28,7 +27,7 @@ public:
 };
 
 const std::string& inputPath() {
-    static const std::string path = "/tmp/marvenne-action-fuzz-" + std::to_string(getpid()) + ".mv";
+    static const std::string path = fuzz::scratchFolder("action_data_fuzz") + "/input.mv";
     return path;
 }
 
@@ -48,6 +47,7 @@ void readRecords() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static ThrowingSystem system;
     platform::installSystem(&system);
+    inputPath();  // the scratch folder now, so that leftovers go before the first run
     return 0;
 }
 

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/fuzz_scratch.h"
 #include "platform/headless/headless_system.h"
 #include "services/core/console.h"
 #include "services/core/data.h"
@@ -104,23 +105,10 @@ void useTables(Data& d) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     catchingSystem().echoMessageBoxes = false;
     platform::installSystem(&catchingSystem());
-    // Every run rewrites the content files: a memory-backed folder keeps
-    // that off the disk.
-    static std::string root;
-    for (const char* base : {"/dev/shm", "/tmp"}) {
-        std::string templ = std::string(base) + "/marvenne-fuzz-XXXXXX";
-        if (char* made = ::mkdtemp(templ.data())) {
-            root = made;
-            break;
-        }
-    }
-    if (root.empty() || ::chdir(root.c_str()) != 0) std::abort();
+    const std::string& root = fuzz::scratchFolder("content_load_fuzz");
+    if (::chdir(root.c_str()) != 0) std::abort();
     std::filesystem::create_directories(root + "/xdg-data");
     ::setenv("XDG_DATA_HOME", (root + "/xdg-data").c_str(), 1);
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    });
     return 0;
 }
 
