@@ -78,6 +78,7 @@ protected:
             // Scripted pushes of the crate (a Do task) to x -20 and to x 100.
             {"pushTo-20", 0, {cmd::make(108, {cmd::text("t"), cmd::num(4), cmd::list({"-20", "1"})})}},
             {"pushTo100", 0, {cmd::make(108, {cmd::text("t"), cmd::num(4), cmd::list({"100", "1"})})}},
+            {"pushChainedTo100", 0, {cmd::make(108, {cmd::text("t"), cmd::num(4), cmd::list({"100", "2"})})}},
         };
         ObjectTypeSpec crate;
         crate.typeName = "Crate";
@@ -348,6 +349,43 @@ TEST_F(PushUseTest, PushModeBegunElsewhereMovesNothingHereAndGrabEndsIt) {
         frames(2);
         EXPECT_EQ(p->x, pusherX);
         EXPECT_EQ(crate_->x, crateX);
+    }
+}
+
+TEST_F(PushUseTest, AScriptedPushBegunMidPushTakesThePusherOver) {
+    Object* chained = object(kChainId);
+    std::vector<float> alone;
+    for (bool midPush : {false, true}) {
+        SCOPED_TRACE(midPush ? "begun while the control pushes the crate" : "alone");
+        p->specialMode = 0;
+        p->dirX = 1;
+        put(crate_, 0);
+        put(p, -26);
+        put(chained, 80);
+        if (midPush) {
+            tap(platform::kKeySpace);
+            hold(platform::kKeyRight, 2);
+            ASSERT_EQ(takeScriptLog(), "pushBegin:pushercrate;movingBegin;");
+        }
+        const float crateX = crate_->x;
+        // The player keeps pushing right all along.
+        devices.setKey(platform::kKeyRight, true);
+        p->fireEvent("pushChainedTo100");
+        EXPECT_EQ(p->boxRight, chained->boxLeft);
+        std::vector<float> path;
+        std::string log;
+        for (int i = 0; i < 12; ++i) {
+            frame();
+            path.push_back(p->x);
+            log += takeScriptLog();
+            EXPECT_EQ(chained->boxLeft, p->boxRight);
+        }
+        devices.setKey(platform::kKeyRight, false);
+        // The crate let go of stays where it was and hears its moving end once.
+        EXPECT_EQ(crate_->x, crateX);
+        EXPECT_EQ(log, midPush ? "movingEnd;" : "");
+        if (!midPush) alone = path;
+        else EXPECT_EQ(path, alone);
     }
 }
 
