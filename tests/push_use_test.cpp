@@ -6,6 +6,7 @@
 // controls, and items picked up and used with the "Got"/"Used" confirmations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -590,3 +591,81 @@ TEST_F(PushUseTest, AMatchingItemIsUsedOnlyWhenTheTargetSaysUsedAndOnlyTheFirst)
 }
 
 }  // namespace
+
+namespace {
+
+// A crate pushed into the low end of a two-cell slope (1 then 3 rising to
+// the right, 4 then 2 falling to the right) stops where its leading edge,
+// at the height of its reference point, meets the slope's surface: with the
+// reference at its centre that is where the upper cell begins, with the
+// reference on the floor where the lower cell begins. It never goes past
+// that point into the solid part, and it rests there.
+struct SlopeCase {
+    const char* what;
+    float crateX;
+    int32_t dir;
+    int32_t extentDown;  // 16: the reference point at the centre; 0: on the floor
+    float contact;       // the leading edge at rest
+};
+
+}  // namespace
+
+TEST(PushIntoSlopes, TheCrateStopsWhereItsLeadingEdgeMeetsTheSurface) {
+    const SlopeCase cases[] = {
+        {"rising, reference at the centre", 40, 1, 16, 128},
+        {"rising, reference on the floor", 40, 1, 0, 96},
+        {"falling, reference at the centre", -80, -1, 16, -160},
+        {"falling, reference on the floor", -80, -1, 0, -128},
+    };
+    for (const SlopeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        rendertest::freshVideo();
+        rendertest::ClockScope clock{100.0, kFrame};
+        ContentWriter w;
+        w.collisions = standardCollisionRecords();
+        ObjectTypeSpec pusher, crate;
+        pusher.typeName = "Pusher";
+        crate.typeName = "Crate";
+        w.objects = {ContentSlot(objectTypeRecord(pusher)), ContentSlot(objectTypeRecord(crate))};
+        PlacedObjectSpec pusherAt, crateAt;
+        crateAt.type = 1;
+        crateAt.id = 1;
+        // 16 x 4 cells of 32 (x -256 to 256): the slopes in row 1 (y -32 to
+        // 0), 4 2 at x -192 to -128, 1 3 at x 96 to 160, on a floor from y 0.
+        LoadedLevel loaded(w, levelOf({collisionLayer("Walls", 32, 32, 16, 4,
+                                                      collisionCells(16, {"", "..42.......13...", "################",
+                                                                          "################"})),
+                                       itemLayer("Items", 512, 128, {pusherAt, crateAt})}));
+        Object* p = static_cast<Object*>(loaded.level->findObject(0));
+        Object* q = static_cast<Object*>(loaded.level->findObject(1));
+        ASSERT_TRUE(p && q);
+        auto standAt = [](Object* o, float x) {
+            o->placeX(x);
+            o->placeY(-static_cast<float>(o->extentDown));
+            o->resetMotion();
+        };
+        q->setExtents(16, 16, 32 - c.extentDown, c.extentDown);
+        standAt(q, c.crateX);
+        standAt(p, c.crateX - static_cast<float>(c.dir) * 26.0f);
+        p->onGround = true;
+        p->maxSpeedX = 64;  // at most 1 unit a frame
+        p->decelX = 0;
+        p->dirX = c.dir;
+        ControlPush push;
+        push.pusher = p;
+        push.pushed = q;
+        push.beginPush();
+        float deepest = -1000.0f;
+        for (int frame = 0; frame < 150; ++frame) {
+            clock.step(kFrame);
+            push.step(c.dir);
+            const float past = c.dir > 0 ? q->boxRight - c.contact : c.contact - q->boxLeft;
+            deepest = std::max(deepest, past);
+        }
+        EXPECT_LE(deepest, 0.0f);
+        EXPECT_EQ(c.dir > 0 ? q->boxRight : q->boxLeft, c.contact);
+        EXPECT_EQ(p->specialMode, 3);
+        deleteRetired();
+    }
+}
