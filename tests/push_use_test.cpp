@@ -390,6 +390,27 @@ TEST_F(PushUseTest, AScriptedPushBegunMidPushTakesThePusherOver) {
     }
 }
 
+TEST_F(PushUseTest, AGrabDuringAScriptedPushTakesThePusherOverAndEndsTheTask) {
+    put(crate_, 0);
+    put(p, -26);
+    p->fireEvent("pushTo100");
+    frames(3);
+    ASSERT_TRUE(p->hasMovementAction);
+    // A script lets the pusher out of push mode; the player grabs the crate
+    // the task was pushing, before the task's next step.
+    p->specialMode = 0;
+    takeScriptLog();
+    const float crateX = crate_->x;
+    EXPECT_TRUE(tap(platform::kKeySpace));
+    EXPECT_EQ(takeScriptLog(), "pushBegin:pushercrate;movingEnd;");
+    EXPECT_FALSE(p->hasMovementAction);
+    EXPECT_EQ(p->specialMode, 3);
+    // Only the control pushes it now, from standing.
+    hold(platform::kKeyRight, 6);
+    EXPECT_EQ(crate_->x, crateX + 0.2197265625f + 0.439453125f + 0.6591796875f + 3 * 0.5f);
+    EXPECT_EQ(p->boxRight, crate_->boxLeft);
+}
+
 TEST_F(PushUseTest, PushIntoAWallStopsFlushAndDoesNotAccelerateWhileBlocked) {
     put(crate_, 206);  // right edge 222, the wall at 224
     put(p, 180);
