@@ -61,8 +61,9 @@ TEST(ContentTextLocalization, WhereTheReadingStops) {
         {"nothing after the id", u"1|x|One\r\n2|", {{1, u"One"}, {2, u"<null>"}}},
         {"nothing after the second field", u"1|x|One\r\n2|x|", {{1, u"One"}, {2, u"<null>"}}},
         {"only the signature", u"", {{1, u"<null>"}}},
-        // Ids that name no slot are skipped and the lines after them still read.
-        {"bad ids", u"-1|x|Negative\r\nabc|x|Letters\r\n1a|x|Mixed\r\n60|x|Beyond\r\n"
+        // Ids that name no slot are skipped and the lines after them still read
+        // ("abc" adds up to 5451, " 5" to -155, the long one wraps to 1215752191).
+        {"ids outside the table", u"-1|x|Negative\r\nabc|x|Letters\r\n60|x|Beyond\r\n"
                     u"99999999999|x|Huge\r\n 5|x|Spaced\r\n5|x|Five\r\n",
          {{5, u"Five"}, {59, u"<null>"}, {0, u"<null>"}}},
     };
@@ -72,6 +73,30 @@ TEST(ContentTextLocalization, WhereTheReadingStops) {
         textForm(60, c.lines).write();
         ContentSession data;
         for (const auto& [id, expected] : c.expected) EXPECT_EQ(textOf(id), expected) << "id " << id;
+    }
+}
+
+TEST(ContentTextLocalization, IdsAddUpEveryUnitAsDecimal) {
+    struct Case {
+        std::u16string id;
+        int32_t slot;
+    };
+    const std::vector<Case> cases = {
+        {u"0000000007", 7},
+        {u"00000000000000000016", 16},
+        {u"000000000000000000000000000000000000000000000000000000000000000000000000000000021", 21},
+        {u"1a", 59},           // 'a' counts as 49
+        {u"0:", 10},           // ':' counts as 10
+        {u"4294967301", 5},    // 2^32 + 5 wraps to 5
+        {u"-4294967291", 5},   // -(2^32 - 5) wraps to 5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id.begin(), c.id.end()));
+        TempDir dir;
+        ContentWriter w = textForm(60, c.id + u"|x|Replaced\r\n");
+        w.write();
+        ContentSession data;
+        EXPECT_EQ(textOf(c.slot), u"Replaced");
     }
 }
 

@@ -6,6 +6,7 @@
 // controls, and items picked up and used with the "Got"/"Used" confirmations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -78,6 +79,7 @@ protected:
             // Scripted pushes of the crate (a Do task) to x -20 and to x 100.
             {"pushTo-20", 0, {cmd::make(108, {cmd::text("t"), cmd::num(4), cmd::list({"-20", "1"})})}},
             {"pushTo100", 0, {cmd::make(108, {cmd::text("t"), cmd::num(4), cmd::list({"100", "1"})})}},
+            {"pushChainedTo100", 0, {cmd::make(108, {cmd::text("t"), cmd::num(4), cmd::list({"100", "2"})})}},
         };
         ObjectTypeSpec crate;
         crate.typeName = "Crate";
@@ -351,6 +353,64 @@ TEST_F(PushUseTest, PushModeBegunElsewhereMovesNothingHereAndGrabEndsIt) {
     }
 }
 
+TEST_F(PushUseTest, AScriptedPushBegunMidPushTakesThePusherOver) {
+    Object* chained = object(kChainId);
+    std::vector<float> alone;
+    for (bool midPush : {false, true}) {
+        SCOPED_TRACE(midPush ? "begun while the control pushes the crate" : "alone");
+        p->specialMode = 0;
+        p->dirX = 1;
+        put(crate_, 0);
+        put(p, -26);
+        put(chained, 80);
+        if (midPush) {
+            tap(platform::kKeySpace);
+            hold(platform::kKeyRight, 2);
+            ASSERT_EQ(takeScriptLog(), "pushBegin:pushercrate;movingBegin;");
+        }
+        const float crateX = crate_->x;
+        // The player keeps pushing right all along.
+        devices.setKey(platform::kKeyRight, true);
+        p->fireEvent("pushChainedTo100");
+        EXPECT_EQ(p->boxRight, chained->boxLeft);
+        std::vector<float> path;
+        std::string log;
+        for (int i = 0; i < 12; ++i) {
+            frame();
+            path.push_back(p->x);
+            log += takeScriptLog();
+            EXPECT_EQ(chained->boxLeft, p->boxRight);
+        }
+        devices.setKey(platform::kKeyRight, false);
+        // The crate let go of stays where it was and hears its moving end once.
+        EXPECT_EQ(crate_->x, crateX);
+        EXPECT_EQ(log, midPush ? "movingEnd;" : "");
+        if (!midPush) alone = path;
+        else EXPECT_EQ(path, alone);
+    }
+}
+
+TEST_F(PushUseTest, AGrabDuringAScriptedPushTakesThePusherOverAndEndsTheTask) {
+    put(crate_, 0);
+    put(p, -26);
+    p->fireEvent("pushTo100");
+    frames(3);
+    ASSERT_TRUE(p->hasMovementAction);
+    // A script lets the pusher out of push mode; the player grabs the crate
+    // the task was pushing, before the task's next step.
+    p->specialMode = 0;
+    takeScriptLog();
+    const float crateX = crate_->x;
+    EXPECT_TRUE(tap(platform::kKeySpace));
+    EXPECT_EQ(takeScriptLog(), "pushBegin:pushercrate;movingEnd;");
+    EXPECT_FALSE(p->hasMovementAction);
+    EXPECT_EQ(p->specialMode, 3);
+    // Only the control pushes it now, from standing.
+    hold(platform::kKeyRight, 6);
+    EXPECT_EQ(crate_->x, crateX + 0.2197265625f + 0.439453125f + 0.6591796875f + 3 * 0.5f);
+    EXPECT_EQ(p->boxRight, crate_->boxLeft);
+}
+
 TEST_F(PushUseTest, PushIntoAWallStopsFlushAndDoesNotAccelerateWhileBlocked) {
     put(crate_, 206);  // right edge 222, the wall at 224
     put(p, 180);
@@ -552,3 +612,81 @@ TEST_F(PushUseTest, AMatchingItemIsUsedOnlyWhenTheTargetSaysUsedAndOnlyTheFirst)
 }
 
 }  // namespace
+
+namespace {
+
+// A crate pushed into the low end of a two-cell slope (1 then 3 rising to
+// the right, 4 then 2 falling to the right) stops where its leading edge,
+// at the height of its reference point, meets the slope's surface: with the
+// reference at its centre that is where the upper cell begins, with the
+// reference on the floor where the lower cell begins. It never goes past
+// that point into the solid part, and it rests there.
+struct SlopeCase {
+    const char* what;
+    float crateX;
+    int32_t dir;
+    int32_t extentDown;  // 16: the reference point at the centre; 0: on the floor
+    float contact;       // the leading edge at rest
+};
+
+}  // namespace
+
+TEST(PushIntoSlopes, TheCrateStopsWhereItsLeadingEdgeMeetsTheSurface) {
+    const SlopeCase cases[] = {
+        {"rising, reference at the centre", 40, 1, 16, 128},
+        {"rising, reference on the floor", 40, 1, 0, 96},
+        {"falling, reference at the centre", -80, -1, 16, -160},
+        {"falling, reference on the floor", -80, -1, 0, -128},
+    };
+    for (const SlopeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        rendertest::freshVideo();
+        rendertest::ClockScope clock{100.0, kFrame};
+        ContentWriter w;
+        w.collisions = standardCollisionRecords();
+        ObjectTypeSpec pusher, crate;
+        pusher.typeName = "Pusher";
+        crate.typeName = "Crate";
+        w.objects = {ContentSlot(objectTypeRecord(pusher)), ContentSlot(objectTypeRecord(crate))};
+        PlacedObjectSpec pusherAt, crateAt;
+        crateAt.type = 1;
+        crateAt.id = 1;
+        // 16 x 4 cells of 32 (x -256 to 256): the slopes in row 1 (y -32 to
+        // 0), 4 2 at x -192 to -128, 1 3 at x 96 to 160, on a floor from y 0.
+        LoadedLevel loaded(w, levelOf({collisionLayer("Walls", 32, 32, 16, 4,
+                                                      collisionCells(16, {"", "..42.......13...", "################",
+                                                                          "################"})),
+                                       itemLayer("Items", 512, 128, {pusherAt, crateAt})}));
+        Object* p = static_cast<Object*>(loaded.level->findObject(0));
+        Object* q = static_cast<Object*>(loaded.level->findObject(1));
+        ASSERT_TRUE(p && q);
+        auto standAt = [](Object* o, float x) {
+            o->placeX(x);
+            o->placeY(-static_cast<float>(o->extentDown));
+            o->resetMotion();
+        };
+        q->setExtents(16, 16, 32 - c.extentDown, c.extentDown);
+        standAt(q, c.crateX);
+        standAt(p, c.crateX - static_cast<float>(c.dir) * 26.0f);
+        p->onGround = true;
+        p->maxSpeedX = 64;  // at most 1 unit a frame
+        p->decelX = 0;
+        p->dirX = c.dir;
+        ControlPush push;
+        push.pusher = p;
+        push.pushed = q;
+        push.beginPush();
+        float deepest = -1000.0f;
+        for (int frame = 0; frame < 150; ++frame) {
+            clock.step(kFrame);
+            push.step(c.dir);
+            const float past = c.dir > 0 ? q->boxRight - c.contact : c.contact - q->boxLeft;
+            deepest = std::max(deepest, past);
+        }
+        EXPECT_LE(deepest, 0.0f);
+        EXPECT_EQ(c.dir > 0 ? q->boxRight : q->boxLeft, c.contact);
+        EXPECT_EQ(p->specialMode, 3);
+        deleteRetired();
+    }
+}

@@ -275,3 +275,59 @@ TEST_F(SubVarCommands, ForeachWhoseBodyKeepsAppendingEndsWithAConsoleLine) {
     EXPECT_EQ(consoleLines(dir.path()),
               std::vector<std::string>{"ForeachSubVar over [%e] stopped after 64 appended children"});
 }
+
+namespace {
+
+// A body that reshapes the walked list at one child: the walk goes on from
+// where that child stood, or from the child that followed it when the body
+// removed it, wherever in the list that one now is.
+struct ReshapeCase {
+    const char* what;
+    const char* at;  // the walked child's name at which the body acts
+    std::vector<CommandSpec> act;
+    const char* walked;
+    const char* left;
+};
+
+std::vector<ReshapeCase> reshapeCases() {
+    CommandSpec removeCurrent = removeSubVar({"%w"}, 0, "v0");
+    return {
+        {"the current child removed in the middle", "c", {removeCurrent}, "abcde", "a b d e"},
+        {"the current child removed at the head", "a", {removeCurrent}, "abcde", "b c d e"},
+        {"the current child removed at the tail ends the walk before what the body appends",
+         "e", {removeCurrent, addSubVar({"%w"}, {"f", "6"})}, "abcde", "a b c d f"},
+        {"the current child removed and one appended", "b", {removeCurrent, addSubVar({"%w"}, {"f", "6"})},
+         "abcdef", "a c d e f"},
+        {"the next child removed", "b", {removeSubVar({"%w"}, 0, "c")}, "abde", "a b d e"},
+        {"an earlier child removed", "d", {removeSubVar({"%w"}, 0, "a")}, "abcde", "b c d e"},
+        {"the current and the next child removed", "b", {removeCurrent, removeSubVar({"%w"}, 0, "c")}, "ab",
+         "a d e"},
+        {"all children removed and new ones added", "c", {removeSubVar({"%w"}, 2, ""), addSubVar({"%w"}, {"x", "1"})},
+         "abc", "x"},
+        // Sorted largest value first: b d a e c.
+        {"the list sorted under the current child", "a", {sortVar("%w")}, "aec", "b d a e c"},
+        {"the current child removed and the list sorted: the next child is found where it went", "b",
+         {removeCurrent, sortVar("%w")}, "abc", "d a e c"},
+        {"the list sorted under the last child: the walk goes on after it", "e", {sortVar("%w")}, "abcdec",
+         "b d a e c"},
+    };
+}
+
+}  // namespace
+
+TEST(SubVarCommandsTable, ForeachGoesOnFromWhereTheBodyLeftItsChild) {
+    for (const ReshapeCase& c : reshapeCases()) {
+        SCOPED_TRACE(c.what);
+        TempDir caseDir;
+        ScriptHarness h;
+        Script* self = h.script({});
+        Var* w = addVariable(self, "%w");
+        const char* values[] = {"3", "5", "1", "4", "2"};
+        for (int i = 0; i < 5; ++i) w->addChild(std::string(1, static_cast<char>('a' + i)).c_str(), values[i]);
+        std::vector<CommandSpec> body = {getVarName({"v0"}, {"V3"}), logValue("v0"), ifVar({"v0"}, 0, c.at, c.act)};
+        EXPECT_EQ(runOn(self, {forEachSubVar(3, {"%w"}, body)}), kRunDone);
+        EXPECT_EQ(scriptLog(), c.walked);
+        EXPECT_EQ(childNames(findVarInList("%w", &self->variables)), c.left);
+        EXPECT_EQ(gScriptDepth, -1);
+    }
+}

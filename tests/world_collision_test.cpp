@@ -291,8 +291,8 @@ TEST_F(CollisionGridTest, DistancesIntoTheBlockAndEachSlope) {
         float expected[7];
     };
     const SideCase sides[] = {
-        {-4, 1, {4, -16, 0, 20, 0, -4, 0}},     // moving right: rising slopes 1, 3, 5
-        {36, -1, {4, 0, -16, 0, 20, 0, -4}},    // moving left: falling slopes 2, 4, 6
+        {-4, 1, {4, -12, 0, 20, 0, -4, 0}},     // moving right: rising slopes 1, 3, 5
+        {36, -1, {4, 0, -12, 0, 20, 0, -4}},    // moving left: falling slopes 2, 4, 6
         {36, 0, {0, 0, -16, 0, 16, 0, -8}},     // no direction: e is 0, answered as leftward
     };
     for (const SideCase& s : sides) {

@@ -142,17 +142,19 @@ float LayerCollision::shapeDistanceX(int32_t column, int32_t row, const Collisio
     const float c = o.y - rowTop(row);
     const float e = edgeDistanceX(column, dir, o);
     const float w = cellWidth;
-    // Only the low side of a slope can be walked into.
+    // Only the low side of a slope can be walked into. Each answer is how far
+    // the leading edge, at the height of y, lies inside the solid part; the
+    // lower cells of the two-cell slopes (1, 2) reach it like the others.
     if (dir == 1) {
         switch (shape) {
-            case 1: return 2.0f * c - 2.0f * w;
+            case 1: return 2.0f * c + e - 2.0f * w;
             case 3: return 2.0f * c + e - w;
             case 5: return c + e - w;
             default: return 0.0f;
         }
     }
     switch (shape) {
-        case 2: return 2.0f * c - 2.0f * w;
+        case 2: return 2.0f * c + e - 2.0f * w;
         case 4: return 2.0f * c + e - w;
         case 6: return c + e - w;
         default: return 0.0f;

@@ -81,7 +81,9 @@ public:
     float edgeDistanceY(int32_t row, int32_t dir, const Object& object) const;
     // Horizontal penetration into the cell by its shape: a block as
     // edgeDistanceX; a slope counts only entered from its low side (moving
-    // right: 1, 3, 5; moving left: 2, 4, 6), else 0. Reads the object's y.
+    // right: 1, 3, 5; moving left: 2, 4, 6), else 0: how far the leading edge
+    // lies inside the solid part at the height of the object's y (negative:
+    // short of the surface).
     float shapeDistanceX(int32_t column, int32_t row, const Collision* cell, int32_t dir, const Object& object) const;
     // How far the box bottom lies below the cell's surface at the box centre
     // (positive: inside the solid part): a block as edgeDistanceY; a slope

@@ -1,6 +1,7 @@
 #include "commands/push/control_push.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "commands/collision/collision_support.h"
@@ -18,7 +19,38 @@ constexpr float kPushAcceleration = 900.0f;
 constexpr float kGrabReach = 5.0f;
 constexpr float kSameLevel = 0.001f;
 
+// The engaged push of each pusher. The key is only compared, never followed:
+// an entry goes with its push, and one left by a deleted pusher can at most
+// disengage a push whose pusher is gone.
+std::unordered_map<const Object*, ControlPush*>& drivingPushes() {
+    static auto* pushes = new std::unordered_map<const Object*, ControlPush*>();
+    return *pushes;
+}
+
 }  // namespace
+
+ControlPush::~ControlPush() { disengage(); }
+
+void ControlPush::engage(const Object& p) {
+    disengage();
+    ControlPush*& driving = drivingPushes()[&p];
+    if (driving && driving != this) {
+        driving->engaged_ = false;
+        driving->drives_ = nullptr;
+    }
+    driving = this;
+    drives_ = &p;
+    engaged_ = true;
+}
+
+void ControlPush::disengage() {
+    engaged_ = false;
+    if (!drives_) return;
+    auto& pushes = drivingPushes();
+    auto it = pushes.find(drives_);
+    if (it != pushes.end() && it->second == this) pushes.erase(it);
+    drives_ = nullptr;
+}
 
 bool ControlPush::live() const {
     return pusher.get() && pushed.get() && (!owner || owner->isAlive());
@@ -44,13 +76,13 @@ void ControlPush::letGo(Object& p) {
     pushed.reset();
     moving = false;
     speed = 0.0f;
-    engaged_ = false;
+    disengage();
     restoreFacing(p);
     p.specialMode = 0;
 }
 
 void ControlPush::endedElsewhere() {
-    engaged_ = false;
+    disengage();
     if (!moving) return;
     moving = false;
     if (Object* q = pushed.get()) q->fireEvent("onMovingEnd");
@@ -83,7 +115,7 @@ void ControlPush::beginPush() {
     Object* q = pushed.get();
     if (!p || !q) return;
     p->specialMode = 3;
-    engaged_ = true;
+    engage(*p);
     p->speedX = 0.0f;
     if (q->x > p->x)
         p->moveByX(q->boxLeft - p->boxRight);
@@ -113,7 +145,7 @@ void ControlPush::endPush(const char* eventName) {
     }
     restoreFacing(*p);
     p->specialMode = 0;
-    engaged_ = false;
+    disengage();
     if (eventName) collision::runContactHandler(*q, *p, eventName);
 }
 
@@ -275,9 +307,10 @@ void ControlPush::checkPushDown() {
 
 void ControlPush::step(int32_t dir) {
     Object* p = pusher.get();
-    if (!p || !engaged_) return;
-    if (p->specialMode != 3) {
-        // Let go by another (a grab press of the push control): nothing more to push.
+    if (!p) return;
+    if (!engaged_ || p->specialMode != 3) {
+        // Never begun here, let go by another (a grab press of the push
+        // control) or taken over by another push: nothing more to push.
         endedElsewhere();
         return;
     }

@@ -22,7 +22,7 @@ class Object;
 class ControlPush {
 public:
     ControlPush() = default;
-    virtual ~ControlPush() = default;
+    virtual ~ControlPush();
     ControlPush(const ControlPush&) = delete;
     ControlPush& operator=(const ControlPush&) = delete;
 
@@ -33,6 +33,8 @@ public:
     bool findPushable();
     // specialMode 3, speed 0, the pusher flush against the pushed object, then
     // "onPushBegin" + the pusher's type from the pushed object's handlers.
+    // A push of the same pusher begun elsewhere is taken over: one pusher is
+    // moved by one push, the one begun last.
     void beginPush();
     // Ends the moving state ("onMovingEnd"), turns the pusher back to the
     // facing its view shows, specialMode 0, then eventName + the pusher's type
@@ -43,12 +45,14 @@ public:
     // One frame of pushing (dir +1 right, -1 left) or standing still (0).
     // Nothing unless this ControlPush began the push now under way: a
     // pusher put in push mode by another one is not driven by this one, and
-    // a push another let go of (specialMode no longer 3) is over.
+    // a push another let go of (specialMode no longer 3) or took over is
+    // over (a pushed object still moving hears "onMovingEnd").
     void step(int32_t dir);
     // A push begun here has not ended yet.
     bool engaged() const { return engaged_; }
-    // The pusher left push mode by another way: the push begun here is over
-    // and a pushed object still moving hears "onMovingEnd".
+    // The pusher left push mode by another way, or another push took it
+    // over: the push begun here is over and a pushed object still moving
+    // hears "onMovingEnd".
     void endedElsewhere();
 
     WeakRef<Object> pusher;
@@ -93,5 +97,11 @@ private:
     void checkPushDown();
     void firePrecipice();
 
+    // Engaged as the one push that drives the pusher; one engaged before on
+    // the same pusher is disengaged.
+    void engage(const Object& p);
+    void disengage();
+
     bool engaged_ = false;
+    const Object* drives_ = nullptr;  // the key of this push's entry, never followed
 };

@@ -58,8 +58,8 @@ ActionRunCode ActionControlPush::execute(Script* self) {
 bool ActionControlPush::update() {
     Object* p = object.get();
     if (!p) return true;
-    if (p->specialMode != 3) {
-        // The push ended by another way.
+    if (p->specialMode != 3 || !push.engaged()) {
+        // The push ended by another way, or another push took the pusher over.
         push.endedElsewhere();
         if (!isAlive() || !(p = object.get())) return true;
     }

@@ -143,7 +143,8 @@ bool ActionDo::update() {
             if (!pushToGoal(*o)) {
                 // A push event may have replaced this task or removed the object.
                 if (!isAlive() || !(o = object.get())) return false;
-                if (o->specialMode != 0) return true;
+                // Over when the pusher was let go, or taken over by another push.
+                if (o->specialMode != 0 && push.engaged()) return true;
             }
             finish(*o, nullptr);
             return false;

@@ -11,7 +11,9 @@
 // "onDoEnd" follows the partner's event even when that event replaced the
 // task. A partner deleted while the task runs ends it with "onDoEnd" alone;
 // a partner that is no level object does the same at the first step. A task
-// replaced from "onDoBegin" or from a push event stops there.
+// replaced from "onDoBegin" or from a push event stops there. A push task
+// ends like any push that is over: the pusher let go, or taken over by
+// another push (a grab of the push control).
 #pragma once
 #include <cstdint>
 

@@ -28,15 +28,6 @@ int32_t readField(const char16_t* text, int32_t end, int32_t pos, char16_t* out)
     return pos;
 }
 
-// A decimal id of plain digits, or -1. Anything else (a sign, other units,
-// more digits than an int32 holds) names no string.
-int32_t fieldId(const char16_t* field) {
-    int digits = 0;
-    for (const char16_t* p = field; *p; ++p, ++digits)
-        if (*p < u'0' || *p > u'9' || digits >= 9) return -1;
-    return digits > 0 ? parseIntW(field) : -1;
-}
-
 }  // namespace
 
 void Data::loadTextLocalization() {
@@ -54,7 +45,9 @@ void Data::loadTextLocalization() {
         pos = stop + 1;
         if (pos >= end) break;
         stop = readField(text, end, pos, value);
-        int32_t index = fieldId(id);
+        // Read as any decimal text is: every unit counts by its code and the
+        // sum wraps, so leading zeros and long ids name the slot they add up to.
+        int32_t index = parseIntW(id);
         if (index >= 0 && index < strings.count) {
             strings.emplace(index, texts.copy(value));
         }

@@ -26,8 +26,8 @@ Var* addResolvedChild(Var* parent, const char* nameToken, const char* valueToken
     return parent->addChild(resolveValue(nameToken, self, other), value);
 }
 
-// The node holding v, looked for from both ends at once: a walk whose body
-// appends finds its child as far from the tail as the list was long.
+// The node holding v, looked for from both ends at once (a child that a sort
+// moved is most often near one end).
 PtrListNode<Var>* nodeFromBothEnds(const PtrList<Var>& list, const Var* v) {
     PtrListNode<Var>* front = list.first;
     PtrListNode<Var>* back = list.last;
@@ -153,20 +153,25 @@ ActionRunCode ActionForeachSubVar::execute(Script* self) {
             break;
         }
         // The body may delete the child, its successor or the parent: nothing
-        // of the list is trusted across it but what still reads as alive.
+        // of the list is trusted across it but what still reads as alive. A
+        // child is only ever unlinked as it is retired, so the node of a child
+        // that is alive still exists; a sort may have moved the child itself
+        // to another node, which a search then finds.
         WeakRef<Var> child = node->value;
-        WeakRef<Var> following = node->next ? node->next->value : nullptr;
+        PtrListNode<Var>* followingNode = node->next;
+        WeakRef<Var> following = followingNode ? followingNode->value : nullptr;
         setVarRef(record->referenceSlot(), child.get());
         ActionRunCode code = body.empty() ? kRunDone : self->runNestedCommands(body.records, body.count, other.get());
         Var* p = parent.get();
         if (code == kRunAbortList || !p || !self->isAlive()) break;
         if (Var* c = child.get()) {
-            node = nodeFromBothEnds(p->children, c);
+            if (node->value != c) node = nodeFromBothEnds(p->children, c);
             node = node ? node->next : nullptr;
-        } else {
+        } else if (Var* f = following.get()) {
             // The walked child is gone: go on with the child that followed it.
-            Var* f = following.get();
-            node = f ? nodeFromBothEnds(p->children, f) : nullptr;
+            node = followingNode->value == f ? followingNode : nodeFromBothEnds(p->children, f);
+        } else {
+            node = nullptr;
         }
     }
     return kRunDone;
