@@ -304,6 +304,32 @@ TEST_F(AudioTest, DistanceLaw) {
     EXPECT_EQ(lastVolume(id), SoundBuffer::deviceVolume(gAudio->soundVolume * 0.75f));
 }
 
+// A looping sound stopped as too far away stays stopped through every kind of
+// pause and resume, and plays on from where it stopped once back in range.
+TEST_F(AudioTest, AResumeLeavesASoundStoppedForDistanceStopped) {
+    for (int key : {kPauseBySound, kPauseByAudio, kPauseByWindow}) {
+        makeAudio();
+        SoundBuffer* b = gAudio->playSound(&effect, true);
+        ASSERT_NE(b, nullptr);
+        int id = bufferId(b);
+        platform::headlessSystem().advanceSeconds(0.25);
+        b->setDistance(601);
+        int32_t stoppedAt = device.bufferPosition(id);
+        if (key == kPauseBySound) b->pause(true, key); else gAudio->pauseSounds(true, key);
+        if (key == kPauseBySound) b->pause(false, key); else gAudio->pauseSounds(false, key);
+        EXPECT_EQ(b->pauseKey, 0) << key;
+        EXPECT_FALSE(device.buffer(id)->playing) << key;
+        platform::headlessSystem().advanceSeconds(0.5);
+        b->setDistance(601);
+        EXPECT_FALSE(device.buffer(id)->playing) << key;
+        b->setDistance(100);
+        EXPECT_TRUE(device.buffer(id)->playing) << key;
+        EXPECT_EQ(device.bufferPosition(id), stoppedAt) << key;
+        delete gAudio;
+        gAudio = nullptr;
+    }
+}
+
 TEST_F(AudioTest, PauseKeysResumeOnlyWhatTheyPaused) {
     makeAudio();
     SoundBuffer* bySound = gAudio->playSound(&effect, true);

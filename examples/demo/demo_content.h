@@ -1,7 +1,8 @@
 // The demo game as content, described with the content writer of
 // tests/support: a menu and one short level that a player walks, jumps,
 // climbs and pushes through. demo_game.cpp writes it at build time for
-// tools/play.sh; tests/demo_tour_test.cpp plays the built content.
+// tools/play.sh; tests/demo_tour_test.cpp and tests/demo_level_test.cpp play
+// it.
 //
 // The game's "onInit" (before the window exists) sets up the window, the
 // pointer and the game variables, reads the best score from the save file
@@ -9,14 +10,18 @@
 // opens the level: a scrolling sky behind a tile layer drawn over the
 // collision grid (a hill of two slopes, a one-way plank reached by a
 // ladder, two low walls), gems, a crate and a patrolling beetle. The hero
-// walks with the arrow keys, jumps with Space, climbs with Up and Down,
-// grabs the crate with Ctrl; the camera follows him within the level. A gem
-// plays a chime, bursts into sparks and counts up in the counter at the top;
-// a new best score is saved at once. The beetle's touch sends the hero back
-// to the start. Shift pauses the level and its sounds; a window that loses
-// the focus pauses the music and every sound until it is back. Escape
-// returns to the menu (the music fades out); Escape on the menu or closing
-// the window quits. Every step writes a line to Log.txt.
+// walks with the arrow keys, jumps with Space, climbs with Up and Down (a
+// hint on the ladder says that Left or Right steps off), grabs the crate
+// with Ctrl and lets it go with Ctrl again; the view holds him at its centre
+// within the level. Two lines at the bottom name the keys. A gem plays a
+// chime, bursts into sparks and counts up in the counter at the top, out of
+// five; a new best score is saved at once. The fifth gem wins the level: a
+// message and a fanfare while the music fades out, and the menu again. The
+// beetle's touch sends the hero back to the start with a cry, blinking.
+// Shift pauses the level, the music and the sounds; a window that loses the
+// focus pauses the music and every sound until it is back. Escape returns to
+// the menu (the music fades out); Escape on the menu or closing the window
+// quits. Every step writes a line to Log.txt.
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -71,9 +76,15 @@ inline std::vector<std::string> levelRows() {
 enum Type : int32_t { kHeroType = 0, kLadderType = 1, kGemType = 2, kCrateType = 3, kBeetleType = 4 };
 enum Group : int32_t { kHeroes = 0, kLadders = 1, kGems = 2, kCrates = 3, kEnemies = 4 };
 
+// The hero's and the crate's reference points are at the bottom of their
+// boxes: the slope correction measures from an object's own y, so feet at y
+// let them stand on the hill and stop at its foot. Their views are lifted by
+// half their height to draw where the box is.
+constexpr int32_t kGround = 256;  // the top of the ground's row
 constexpr int32_t kHeroHalfWidth = 14, kHeroHalfHeight = 34;
-constexpr int32_t kHeroStartX = -1312, kHeroStartY = 256 - kHeroHalfHeight;  // column 3, on the ground
+constexpr int32_t kHeroStartX = -1312, kHeroStartY = kGround;  // column 3, on the ground
 constexpr int32_t kHeroId = 8, kCrateId = 1, kBeetleId = 7;
+constexpr int32_t kBlinkMs = 1200;  // the hero blinks this long after the beetle's touch
 struct Gem {
     int32_t id, x, y;
 };
@@ -81,7 +92,7 @@ inline std::vector<Gem> gems() {
     return {{2, columnCentre(6), 216},  {3, columnCentre(10) + kCell / 2, 152}, {4, columnCentre(23), -40},
             {5, columnCentre(31), 200}, {6, columnCentre(43), 150}};
 }
-constexpr int32_t kCrateHalf = 30, kCrateX = -416, kCrateY = 256 - kCrateHalf;  // column 17
+constexpr int32_t kCrateHalf = 30, kCrateX = -416, kCrateY = kGround;  // column 17
 
 // Image records by index.
 enum Picture : int32_t {
@@ -89,15 +100,29 @@ enum Picture : int32_t {
     kLadderPicture, kBeetlePicture, kTilesPicture, kSkyPicture, kSparkPicture, kPictureCount
 };
 // Sound records (and their waves) by index; the files in examples/demo/sounds.
-enum SoundIndex : int32_t { kPickupSound = 0, kJumpSound, kHurtSound, kBuzzSound, kMusic, kSoundCount };
+enum SoundIndex : int32_t { kPickupSound = 0, kJumpSound, kHurtSound, kBuzzSound, kMusic, kWinSound, kSoundCount };
 inline const char* soundFile(int32_t i) {
-    static const char* const kFiles[kSoundCount] = {"pickup.aac", "jump.aac", "hurt.aac", "buzz.aac", "music.aac"};
+    static const char* const kFiles[kSoundCount] = {"pickup.aac", "jump.aac", "hurt.aac", "buzz.aac", "music.aac",
+                                                    "win.aac"};
     return kFiles[i];
 }
 // Localized strings.
-enum Text : int32_t { kTitleText = 0, kCounterText, kLevelHelpText, kBestText, kMenuHelpText, kPausedText, kTextCount };
+enum Text : int32_t {
+    kTitleText = 0, kCounterText, kLevelHelpText, kBestText, kMenuHelpText, kPausedText, kLevelKeysText, kLadderHintText,
+    kWonText, kTextCount
+};
 // Widgets of the level's interface screen and of the menu.
-enum InterfaceWidget : int32_t { kGemIcon = 1, kCounter = 2, kLevelHelp = 3, kPausedLabel = 4, kInterfaceWidgets = 5 };
+enum InterfaceWidget : int32_t {
+    kGemIcon = 1, kCounter = 2, kLevelHelp = 3, kPausedLabel = 4, kLevelKeys = 5, kLadderHint = 6, kWonLabel = 7,
+    kInterfaceWidgets = 8
+};
+// A level widget as scripts name it.
+inline std::string levelWidget(int32_t widget) { return "i" + std::to_string(widget); }
+// How long the win moment lasts before the menu comes back.
+constexpr int32_t kWinMs = 2500;
+// The music's volume in percent, the engine's own at start; the pause key
+// silences the music by its volume, the one way content has to hold it.
+constexpr const char* kMusicVolume = "50";
 enum MenuWidget : int32_t { kTitle = 1, kButton = 2, kBestLabel = 3, kMenuHelp = 4, kMenuSky = 5, kMenuWidgets = 6 };
 
 // ---- Pictures ----
@@ -178,7 +203,12 @@ inline Rgba thingsPicture() {
     return p;
 }
 
-constexpr int32_t kLadderTop = -24, kLadderBottom = 256;  // spans the plank (y 0) from the ground
+// The ladder's box reaches from the ground to the plank's surface (y 0),
+// one unit above it so that the hero standing on the plank touches it and can
+// climb down: a climber steps off there onto the plank, far below the band in
+// which a fall would catch the ladder again. Its picture stands higher.
+constexpr int32_t kLadderTop = -1, kLadderBottom = kGround, kLadderY = (kLadderTop + kLadderBottom) / 2;
+constexpr int32_t kLadderPictureTop = -24;
 inline Rgba ladderPicture() {
     Rgba p(16, 140, 0x00000000u);
     fillRect(p, 1, 0, 3, 140, 0x8A5A2AFFu);
@@ -247,12 +277,16 @@ inline Rgba skyPicture() {
     return p;
 }
 
+// A star with a white heart, gold and orange rings and a dark rim, drawn
+// opaque: it stands out against the sky and the green hills alike.
+constexpr int32_t kSparkSize = 18;  // drawn, game units
 inline Rgba sparkPicture() {
-    Rgba p(8, 8, 0x00000000u);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            int d = std::abs(2 * x - 7) + std::abs(2 * y - 7);
-            if (d <= 7) p.set(x, y, d <= 3 ? 0xFFFFFFFFu : 0xFFE45CFFu);
+    Rgba p(12, 12, 0x00000000u);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            int d = std::abs(2 * x - 11) + std::abs(2 * y - 11);
+            if (d > 11) continue;
+            p.set(x, y, d <= 3 ? 0xFFFFFFFFu : d <= 6 ? 0xFFE45CFFu : d <= 9 ? 0xFF8A1EFFu : 0x5A2A0AFFu);
         }
     return p;
 }
@@ -292,7 +326,7 @@ inline CommandSpec setCamera(int32_t op, std::vector<std::string> values = {}) {
     return make(11, {num(op), list(std::move(values))});
 }
 inline CommandSpec setLevel(int32_t op, std::vector<std::string> values) { return make(131, {num(op), list(std::move(values))}); }
-inline CommandSpec setAudio(int32_t op) { return make(75, {num(op), list({"0"})}); }
+inline CommandSpec setAudio(int32_t op, const std::string& value = "0") { return make(75, {num(op), list({value})}); }
 inline CommandSpec setSound(const std::string& handle, int32_t op) { return make(136, {text(handle), num(op)}); }
 inline CommandSpec playSound(int32_t sound) { return make(51, {num(sound), flag(false), text("none")}); }
 inline CommandSpec playMusic(int32_t sound) { return make(88, {num(sound)}); }
@@ -350,16 +384,33 @@ inline std::vector<CommandSpec> openMenu() {
     };
 }
 
-// Shift in the level: the level stands still, the beetle's hum pauses by its
-// handle and every other sound with the rest; again, and all goes on.
+// Shift in the level: the level stands still, the music falls silent, the
+// beetle's hum pauses by its handle and every other sound with the rest;
+// again, and all goes on.
 inline std::vector<CommandSpec> togglePause() {
     return {ifVar({"$where"}, 0, "level", {ifVar({"$paused"}, 0, "0",
                                                  {logText("Demo: paused\r\n"), setVar({"$paused"}, 0, {"1"}),
-                                                  setLevel(2, {"true"}), setSound("$buzz", 1), setAudio(5),
-                                                  guiSet("i" + std::to_string(kPausedLabel), 8, {"1"})},
+                                                  setLevel(2, {"true"}), setAudio(1, "0"), setSound("$buzz", 1),
+                                                  setAudio(5), guiSet(levelWidget(kPausedLabel), 8, {"1"})},
                                                  {logText("Demo: going on\r\n"), setVar({"$paused"}, 0, {"0"}),
-                                                  setLevel(2, {"false"}), setSound("$buzz", 0), setAudio(4),
-                                                  guiSet("i" + std::to_string(kPausedLabel), 8, {"0"})})})};
+                                                  setLevel(2, {"false"}), setAudio(1, kMusicVolume),
+                                                  setSound("$buzz", 0), setAudio(4),
+                                                  guiSet(levelWidget(kPausedLabel), 8, {"0"})})})};
+}
+
+// The last gem taken: the hero stands, the music makes way for a fanfare and
+// the message shows; a moment later the menu comes back, unless Escape has
+// already gone there.
+inline std::vector<CommandSpec> winMoment() {
+    return {
+        logText("Demo: all the gems, the level is won\r\n"),
+        setVar({"$where"}, 0, {"won"}),
+        playMusic(-1),
+        playSound(kWinSound),
+        guiSet(levelWidget(kWonLabel), 8, {"1"}),
+        wait(std::to_string(kWinMs)),
+        ifVar({"$where"}, 0, "won", openMenu()),
+    };
 }
 
 inline std::vector<GroupSpec> gameScripts() {
@@ -387,9 +438,11 @@ inline std::vector<GroupSpec> gameScripts() {
             input("quit", "onEscape"), input("jump", "onSpace"), input("pause", "onPause"),
         }},
         {"onMenuReady", 0, {logText("Demo: the menu's pictures are in\r\n"), setProcess("menu", 0, "true")}},
-        {"onEscape", 0, {ifVar({"$where"}, 0, "level", openMenu(), {logText("Demo: Escape on the menu\r\n"), setGame(1, {})})}},
+        {"onEscape", 0, {ifVar({"$where"}, 0, "menu", {logText("Demo: Escape on the menu\r\n"), setGame(1, {})},
+                               openMenu())}},
         {"onSpace", 0, {ifVar({"$where"}, 0, "menu", openLevel())}},
         {"onPause", 0, togglePause()},
+        {"onWin", 0, winMoment()},
         say("onClose", "Demo: onClose"),
     };
 }
@@ -409,8 +462,8 @@ inline std::vector<GroupSpec> buttonScripts() { return {{"onClick", 0, openLevel
 inline std::vector<GroupSpec> levelScripts() {
     return {
         {"onInit", 0, {logText("Level: onInit\r\n"), setVar({"$gems"}, 0, {"0"}), loadingData("none", "onLoaded")}},
-        {"onCreate", 0, {logText("Level: onCreate, the music starts\r\n"), playMusic(kMusic),
-                         guiSet("i" + std::to_string(kCounter), 14, {"b", "$gems"})}},
+        {"onCreate", 0, {logText("Level: onCreate, the music starts\r\n"), setAudio(1, kMusicVolume), playMusic(kMusic),
+                         guiSet(levelWidget(kCounter), 14, {"b", "$gems"})}},
         say("onLoaded", "Level: its pictures are in"),
         say("onEnd", "Level: onEnd"),
     };
@@ -437,7 +490,9 @@ inline std::vector<GroupSpec> heroScripts() {
                       text("right")}),
             make(83, {text("t"), num(kCrates), num(-1), num(-1), real(0.6f), text("grab"), text("left"), text("right")}),
             make(2, {text("t")}),
-            setCamera(0, {"t"}), setCamera(1),
+            // The view holds him at its centre (within the level): it stops
+            // when he stops.
+            setCamera(0, {"t"}), setCamera(3, {"h"}), setCamera(1),
             logText("Hero: onCreate, under the player's control\r\n"),
         }},
         // The jump key sounds only for a jump from the ground.
@@ -446,12 +501,16 @@ inline std::vector<GroupSpec> heroScripts() {
     };
 }
 
+// On the ladder a hint says how to step off: Left or Right held from before
+// the grab does not count, it takes a new press.
 inline std::vector<GroupSpec> ladderScripts() {
-    return {say("onLadderHero", "Ladder: the hero climbs"), say("onLadderOffHero", "Ladder: the hero steps off")};
+    return {{"onLadderHero", 0, {logText("Ladder: the hero climbs\r\n"), guiSet(levelWidget(kLadderHint), 8, {"1"})}},
+            {"onLadderOffHero", 0,
+             {logText("Ladder: the hero steps off\r\n"), guiSet(levelWidget(kLadderHint), 8, {"0"})}}};
 }
 
 // Runs on the hero with the gem as other: it counts once, sparkles, chimes
-// and goes; a new best is saved at once.
+// and goes; a new best is saved at once; the last one wins the level.
 inline std::vector<CommandSpec> pickUp() {
     return joined({
         {
@@ -460,11 +519,12 @@ inline std::vector<CommandSpec> pickUp() {
             playSound(kPickupSound),
             make(12, {text("o")}),
             setVar({"$gems"}, 1, {"1"}),
-            guiSet("i" + std::to_string(kCounter), 14, {"v", "$gems"}),
+            guiSet(levelWidget(kCounter), 14, {"v", "$gems"}),
             ifVar({"$gems"}, 3, "$best", {setVar({"$best"}, 0, {"$gems"}), saveVar("$best"),
                                           logText("Hero: a new best score, saved\r\n")}),
         },
         sayValue("Hero: a gem, gems now ", "$gems"),
+        {ifVar({"$gems"}, 0, std::to_string(gems().size()), {set("t", 3, {"false"}), execute("g", "g", {"onWin"})})},
     });
 }
 
@@ -479,15 +539,17 @@ inline std::vector<GroupSpec> crateScripts() {
             say("onMovingBegin", "Crate: moving")};
 }
 
-// Runs on the hero with the beetle as other.
+// Runs on the hero with the beetle as other: a cry, and he blinks for a
+// moment at the start. Not once the level is won.
 inline std::vector<CommandSpec> caught() {
-    return {
+    return {ifVar({"$where"}, 0, "level", {
         make(18, {text("t"), num(0)}),  // off the ladder or the crate
         set("t", 11, {std::to_string(kHeroStartX)}), set("t", 12, {std::to_string(kHeroStartY)}),
         set("t", 15, {"0", "0"}), set("t", 16, {"1", "0"}),
         playSound(kHurtSound), setCamera(1),
+        make(25, {text("t"), flag(false), num(kBlinkMs), num(kBlinkMs / 8), real(0.15f), real(1.0f)}),
         logText("Hero: caught by the beetle, back to the start\r\n"),
-    };
+    })};
 }
 
 // The beetle walks to and fro between the two low walls, humming; the hum
@@ -511,22 +573,23 @@ inline std::vector<GroupSpec> beetleScripts() {
 
 // ---- Content ----
 
-inline Bytes staticView(const std::string& name, int32_t picture, int32_t frame, int32_t w, int32_t h) {
+// offsetY: the picture's centre below the object's position (negative: above).
+inline imagew::ObjectViewBase viewBase(const std::string& name, int32_t picture, int32_t w, int32_t h, int32_t offsetY) {
     imagew::ObjectViewBase v;
     v.name = name;
     v.image = picture;
     v.w = w;
     v.h = h;
-    return imagew::objectStaticView(v, frame);
+    v.offsetY = offsetY;
+    return v;
+}
+inline Bytes staticView(const std::string& name, int32_t picture, int32_t frame, int32_t w, int32_t h,
+                        int32_t offsetY = 0) {
+    return imagew::objectStaticView(viewBase(name, picture, w, h, offsetY), frame);
 }
 inline Bytes animatedView(const std::string& name, int32_t picture, std::vector<int32_t> frames, int32_t ms,
-                          int32_t w, int32_t h) {
-    imagew::ObjectViewBase v;
-    v.name = name;
-    v.image = picture;
-    v.w = w;
-    v.h = h;
-    return imagew::objectAnimatedView(v, frames, ms, true, false, 0);
+                          int32_t w, int32_t h, int32_t offsetY = 0) {
+    return imagew::objectAnimatedView(viewBase(name, picture, w, h, offsetY), frames, ms, true, false, 0);
 }
 
 inline Bytes heroType() {
@@ -534,29 +597,35 @@ inline Bytes heroType() {
     t.typeName = "Hero";
     t.group = kHeroes;
     t.extentLeft = t.extentRight = kHeroHalfWidth;
-    t.extentUp = t.extentDown = kHeroHalfHeight;
+    t.extentUp = 2 * kHeroHalfHeight;  // y at his feet
+    t.extentDown = 0;
     t.collideGroups = {kGems, kCrates, kEnemies};
-    const int32_t w = kHeroViewW, h = kHeroViewH;
-    t.views = {staticView("Stand", kHeroPicture, kStand, w, h),
-               animatedView("Move", kHeroPicture, {kWalkA, kStand, kWalkB, kStand}, 110, w, h),
-               staticView("JumpUp", kHeroPicture, kJumpUp, w, h),
-               staticView("JumpDown", kHeroPicture, kFall, w, h),
-               animatedView("LadderUp", kHeroPicture, {kClimbA, kClimbB}, 140, w, h),
-               animatedView("LadderDown", kHeroPicture, {kClimbB, kClimbA}, 140, w, h),
-               staticView("LadderStand", kHeroPicture, kClimbA, w, h),
-               animatedView("Push", kHeroPicture, {kPushA, kPushB}, 160, w, h),
-               staticView("PushStand", kHeroPicture, kPushB, w, h),
-               animatedView("Pull", kHeroPicture, {kPushB, kPushA}, 160, w, h),
-               staticView("PullStand", kHeroPicture, kPushB, w, h)};
+    const int32_t w = kHeroViewW, h = kHeroViewH, up = -kHeroHalfHeight;
+    t.views = {staticView("Stand", kHeroPicture, kStand, w, h, up),
+               animatedView("Move", kHeroPicture, {kWalkA, kStand, kWalkB, kStand}, 110, w, h, up),
+               staticView("JumpUp", kHeroPicture, kJumpUp, w, h, up),
+               staticView("JumpDown", kHeroPicture, kFall, w, h, up),
+               animatedView("LadderUp", kHeroPicture, {kClimbA, kClimbB}, 140, w, h, up),
+               animatedView("LadderDown", kHeroPicture, {kClimbB, kClimbA}, 140, w, h, up),
+               staticView("LadderStand", kHeroPicture, kClimbA, w, h, up),
+               animatedView("Push", kHeroPicture, {kPushA, kPushB}, 160, w, h, up),
+               staticView("PushStand", kHeroPicture, kPushB, w, h, up),
+               animatedView("Pull", kHeroPicture, {kPushB, kPushA}, 160, w, h, up),
+               staticView("PullStand", kHeroPicture, kPushB, w, h, up)};
     t.handlers = heroScripts();
     return objectTypeRecord(t);
 }
 
-inline Bytes thingType(const std::string& name, int32_t group, int32_t half, Bytes view, std::vector<GroupSpec> handlers) {
+// A square box of half size half around the object's position, or above it
+// when standing (the position at the bottom).
+inline Bytes thingType(const std::string& name, int32_t group, int32_t half, Bytes view, std::vector<GroupSpec> handlers,
+                       bool standing = false) {
     ObjectTypeSpec t;
     t.typeName = name;
     t.group = group;
-    t.extentLeft = t.extentRight = t.extentUp = t.extentDown = half;
+    t.extentLeft = t.extentRight = half;
+    t.extentUp = standing ? 2 * half : half;
+    t.extentDown = standing ? 0 : half;
     t.views = {std::move(view)};
     t.handlers = std::move(handlers);
     return objectTypeRecord(t);
@@ -573,15 +642,15 @@ inline Bytes beetleType() {
     return objectTypeRecord(t);
 }
 
-inline std::vector<PlacedObjectSpec> placedObjects() {
+inline std::vector<PlacedObjectSpec> placedObjects(int32_t heroX) {
     std::vector<PlacedObjectSpec> all;
-    PlacedObjectSpec ladder = placed(kLadderType, 0, columnCentre(21), (kLadderTop + kLadderBottom) / 2);
-    ladder.extents = Extents{16, 16, (kLadderBottom - kLadderTop) / 2, (kLadderBottom - kLadderTop) / 2};
+    PlacedObjectSpec ladder = placed(kLadderType, 0, columnCentre(21), kLadderY);
+    ladder.extents = Extents{16, 16, kLadderY - kLadderTop, kLadderBottom - kLadderY};
     all.push_back(ladder);
     all.push_back(placed(kCrateType, kCrateId, kCrateX, kCrateY));
     for (const Gem& g : gems()) all.push_back(placed(kGemType, g.id, g.x, g.y));
-    all.push_back(placed(kBeetleType, kBeetleId, columnCentre(33), 256 - 18));
-    all.push_back(placed(kHeroType, kHeroId, kHeroStartX, kHeroStartY));
+    all.push_back(placed(kBeetleType, kBeetleId, columnCentre(33), kGround - 18));
+    all.push_back(placed(kHeroType, kHeroId, heroX, kHeroStartY));
     return all;
 }
 
@@ -606,19 +675,22 @@ inline std::vector<int32_t> groundTiles() {
     return cells;
 }
 
+// A fountain of sparks thrown upward: at its slowest and flattest a spark is
+// back to about its birth height when it dies, so none falls into the ground
+// below a gem (every gem floats 40 units or more above it).
 inline Bytes sparkEffect() {
     ParticleEmitterSpec e;
     e.image = kSparkPicture;
-    e.additive = true;
-    e.curves[kCurveEmission] = {{0.0f, 240.0f}};
-    e.curves[kCurveLifetime] = {{0.0f, 0.5f}};
-    e.curves[kCurveWidth] = {{0.0f, 12.0f}};
-    e.curves[kCurveHeight] = {{0.0f, 12.0f}};
-    e.curves[kCurveSpeed] = {{0.0f, 220.0f}};
-    e.curves[kCurveSpeedVar] = {{0.0f, 80.0f}};
-    e.curves[kCurveSpread] = {{0.0f, 180.0f}};
-    e.curves[kCurveAccelY] = {{0.0f, 500.0f}};
-    e.curves[kCurveAlpha] = {{0.0f, 1.0f}, {1.0f, 0.0f}};
+    e.additive = false;
+    e.curves[kCurveEmission] = {{0.0f, 200.0f}};
+    e.curves[kCurveLifetime] = {{0.0f, 0.45f}};
+    e.curves[kCurveWidth] = {{0.0f, static_cast<float>(kSparkSize)}};
+    e.curves[kCurveHeight] = {{0.0f, static_cast<float>(kSparkSize)}};
+    e.curves[kCurveSpeed] = {{0.0f, 260.0f}};
+    e.curves[kCurveSpeedVar] = {{0.0f, 60.0f}};
+    e.curves[kCurveSpread] = {{0.0f, 70.0f}};
+    e.curves[kCurveAccelY] = {{0.0f, 300.0f}};
+    e.curves[kCurveAlpha] = {{0.0f, 1.0f}, {0.6f, 1.0f}, {1.0f, 0.0f}};
     return particleRecord({false, 0.12f, {e}});
 }
 
@@ -649,24 +721,38 @@ inline GuiWidgetSpec menuTree() {
                         0, 0, 1024, 768, kPointerCheck);
 }
 
+// A text widget hidden until a script shows it.
+inline GuiWidgetSpec hiddenText(int32_t id, int32_t y, int32_t width, int32_t string) {
+    GuiWidgetSpec s = textWidget(id, 0, y, width, 28, string);
+    s.a = 0;
+    return s;
+}
+
 inline GuiWidgetSpec interfaceTree() {
-    GuiWidgetSpec paused = textWidget(kPausedLabel, 0, -100, 400, 28, kPausedText);
-    paused.a = 0;  // shown while paused
     return guiPanelSpec(0,
                         {imageWidget(kGemIcon, -480, -350, 40, 40, kThingsPicture, 0),
                          guiWidgetSpec(kGuiCounter, kCounter, -350, -350, 200, 28, guiCounterTail(0, 0, 2, kCounterText, 120, false)),
-                         textWidget(kLevelHelp, 0, 355, 1000, 28, kLevelHelpText), paused},
+                         textWidget(kLevelHelp, 0, 325, 1000, 28, kLevelHelpText),
+                         textWidget(kLevelKeys, 0, 355, 1000, 28, kLevelKeysText),
+                         hiddenText(kPausedLabel, -100, 400, kPausedText),  // while paused
+                         hiddenText(kLadderHint, 280, 1000, kLadderHintText),  // while on the ladder
+                         hiddenText(kWonLabel, -60, 1000, kWonText)},  // the win moment
                         0, 0, 1024, 768, 0);
 }
 
-inline ContentWriter content(const std::string& soundFolder) {
+// heroX: where the hero stands at first (the tests start him elsewhere).
+inline ContentWriter content(const std::string& soundFolder, int32_t heroX = kHeroStartX) {
     ContentWriter w;
     w.userFolder = "MarvenneDemo";
     w.saveFile = "Demo.sav";
     w.stringCount = kTextCount;
     w.setString(kTitleText, u"Marvenne demo");
-    w.setString(kCounterText, u"[%v]");
-    w.setString(kLevelHelpText, u"ARROWS  SPACE JUMP  CTRL PUSH  SHIFT PAUSE  ESC MENU");
+    // Gems taken out of all of them.
+    w.setString(kCounterText, u"[%v] / " + std::u16string(1, static_cast<char16_t>(u'0' + gems().size())));
+    w.setString(kLevelHelpText, u"ARROWS WALK   SPACE JUMP   UP DOWN CLIMB");
+    w.setString(kLevelKeysText, u"CTRL GRAB / LET GO   SHIFT PAUSE   ESC MENU");
+    w.setString(kLadderHintText, u"PRESS LEFT OR RIGHT TO STEP OFF");
+    w.setString(kWonText, u"ALL FIVE GEMS!  WELL DONE!");
     w.setString(kBestText, u"BEST [%v]");
     w.setString(kMenuHelpText, u"SPACE OR PLAY TO START  ESC TO QUIT");
     w.setString(kPausedText, u"PAUSED");
@@ -684,7 +770,7 @@ inline ContentWriter content(const std::string& soundFolder) {
         picture(kBeetlePicture, beetlePicture(), 28, 20),
         picture(kTilesPicture, tilesPicture(), 32, 32),
         picture(kSkyPicture, skyPicture(), 128, 192),
-        picture(kSparkPicture, sparkPicture(), 8, 8),
+        picture(kSparkPicture, sparkPicture(), 12, 12),
     };
     w.fonts = {ContentSlot(imagew::fontRecord(kFontPicture, kGlyphScale, 24, 1.0f, false))};
     // The pointer's tip is at the pointer position.
@@ -707,12 +793,14 @@ inline ContentWriter content(const std::string& soundFolder) {
     w.particles = {ContentSlot(sparkEffect())};
 
     w.objects = {ContentSlot(heroType()),
-                 ContentSlot(thingType("Ladder", kLadders, 16, staticView("Ladder", kLadderPicture, 0, 32, kLadderBottom - kLadderTop),
+                 ContentSlot(thingType("Ladder", kLadders, 16,
+                                       staticView("Ladder", kLadderPicture, 0, 32, kLadderBottom - kLadderPictureTop,
+                                                  (kLadderPictureTop + kLadderBottom) / 2 - kLadderY),
                                        ladderScripts())),
                  ContentSlot(thingType("Gem", kGems, 16, animatedView("Gem", kThingsPicture, {0, 1, 2, 3, 2, 1}, 120, 40, 40),
                                        gemScripts())),
-                 ContentSlot(thingType("Crate", kCrates, kCrateHalf, staticView("Crate", kThingsPicture, 4, 60, 60),
-                                       crateScripts())),
+                 ContentSlot(thingType("Crate", kCrates, kCrateHalf, staticView("Crate", kThingsPicture, 4, 60, 60, -kCrateHalf),
+                                       crateScripts(), true)),
                  ContentSlot(beetleType())};
 
     std::vector<CollisionCell> cells = collisionCells(kColumns, levelRows());
@@ -726,7 +814,7 @@ inline ContentWriter content(const std::string& soundFolder) {
         backgroundLayer("Sky", 512, kLevelHeight, 1, 1, {kSkyTile}, true, false, 2.0f, 1.0f, 0.0f, 0.0f),
         tileLayer("Ground", kCell, kCell, kColumns, kRows, groundTiles()),
         collisionLayer("Solid", kCell, kCell, kColumns, kRows, cells),
-        itemLayer("Things", kLevelWidth, kLevelHeight, placedObjects()),
+        itemLayer("Things", kLevelWidth, kLevelHeight, placedObjects(heroX)),
     };
     w.levels = {{"Level1.mv", levelBody(level)}};
 

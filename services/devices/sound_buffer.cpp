@@ -50,7 +50,9 @@ void SoundBuffer::pause(bool pause, int32_t key) {
     }
     if (pauseKey != key) return;
     pauseKey = 0;
-    if (buffer) buffer->play(looping);
+    // A sound the distance law stopped stays stopped: that law plays it on
+    // from the same place once it is back within range.
+    if (buffer && inRange) buffer->play(looping);
 }
 
 int32_t SoundBuffer::deviceVolume(float volume) {

@@ -29,6 +29,8 @@ std::vector<std::vector<RecordedQuad>> recordedQuads(const std::string& recordDi
         q.cy = (ys[0] + ys[3]) / 2;
         q.w = std::fabs(xs[1] - xs[0]);
         q.h = std::fabs(ys[2] - ys[0]);
+        q.argb = static_cast<uint32_t>(std::stoul(colour, nullptr, 16));
+        q.additive = blend == "additive";
         frames.back().push_back(q);
     }
     return frames;

@@ -10,6 +10,8 @@
 struct RecordedQuad {
     int texture = 0, frame = -1;
     float cx = 0, cy = 0, w = 0, h = 0;
+    uint32_t argb = 0;  // its colour, alpha in the top byte
+    bool additive = false;
 };
 
 // The quads of each presented frame, indexed by turn (turns not presented are empty).
