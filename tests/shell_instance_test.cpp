@@ -89,6 +89,8 @@ TEST(OneRunPerUserFolder, ARunSharingTheUserFolderIsRefusedAndTheFirstGoesOn) {
     ASSERT_TRUE(first.started());
     const std::string sharedHome = first.dir.dataHome();
     const std::string userFolder = sharedHome + "/MarvenneTest";
+    // "onInit" runs before the devices start: wait for the first run's last start-up line.
+    ASSERT_TRUE(waitForText(userFolder + "/Console.txt", "Init mouse successfully", 30));
     const std::string firstConsole = readFileText(userFolder + "/Console.txt");
     ASSERT_NE(firstConsole, "");
 
