@@ -242,33 +242,44 @@ TEST(ObjectAnimNames, WhicheverTableComesFirstStays) {
     EXPECT_EQ(eightWay.animNames[21], nullptr);
 }
 
+// Writes content of those types with one item layer of those placements.
+void writePlacedLevel(const std::vector<ObjectTypeSpec>& types, const std::vector<PlacedObjectSpec>& objects) {
+    ContentWriter w;
+    for (const ObjectTypeSpec& type : types) w.objects.push_back(ContentSlot(objectTypeRecord(type)));
+    LevelSpec level;
+    level.layers = {itemLayer("Items", 800, 600, objects)};
+    w.levels = {{"L.mv", levelBody(level)}};
+    completeForLevels(w);
+    w.write();
+}
+
+// The placed objects of ids 0 to count - 1.
+std::vector<Object*> placedObjects(const Level& world, int32_t count) {
+    std::vector<Object*> objects;
+    for (int32_t id = 0; id < count; ++id) {
+        objects.push_back(dynamic_cast<Object*>(world.findObject(id)));
+        EXPECT_NE(objects.back(), nullptr) << id;
+    }
+    return objects;
+}
+
 TEST(ObjectHandlers, PlacedObjectsShareTheTypesHandlersAndOverridesChangeOnlyTheirOwn) {
     TempDir dir;
     Game game;
     gGame = &game;
-    ContentWriter w;
     ObjectTypeSpec type;
     type.handlers = {{"onInit", 0, {cmd::logText("t;")}}, {"onHit", 0, {cmd::logText("hit;")}}};
-    w.objects = {ContentSlot(objectTypeRecord(type))};
-    LevelSpec level;
-    level.layers = {itemLayer("Items", 800, 600,
-                              {placed(0, 0, 0, 0), placed(0, 1, 0, 0, {{"onInit", 3, {cmd::logText("b;")}}}),
-                               placed(0, 2, 0, 0, {{"onInit", 2, {cmd::logText("c;")}}}),
-                               placed(0, 3, 0, 0, {{"onInit", 1, {cmd::logText("d;")}}}), placed(0, 4, 0, 0)})};
-    w.levels = {{"L.mv", levelBody(level)}};
-    completeForLevels(w);
-    w.write();
+    writePlacedLevel({type}, {placed(0, 0, 0, 0), placed(0, 1, 0, 0, {{"onInit", 3, {cmd::logText("b;")}}}),
+                              placed(0, 2, 0, 0, {{"onInit", 2, {cmd::logText("c;")}}}),
+                              placed(0, 3, 0, 0, {{"onInit", 1, {cmd::logText("d;")}}}), placed(0, 4, 0, 0)});
     {
         ContentSession session;
         auto world = std::make_unique<Level>();
         world->load("L.mv");
         // The later plain object still runs the type's own group.
         EXPECT_EQ(scriptLog(), "t;t;b;c;t;d;t;");
-        Object* objects[5];
-        for (int32_t id = 0; id < 5; ++id) {
-            objects[id] = dynamic_cast<Object*>(world->findObject(id));
-            ASSERT_NE(objects[id], nullptr) << id;
-        }
+        const std::vector<Object*> objects = placedObjects(*world, 5);
+        if (HasFailure()) return;
         const ScriptData* typeSet = gData->objects.at(0)->script.get();
         EXPECT_EQ(objects[0]->handlerSet.get(), typeSet);
         EXPECT_EQ(objects[4]->handlerSet.get(), typeSet);
@@ -279,6 +290,40 @@ TEST(ObjectHandlers, PlacedObjectsShareTheTypesHandlersAndOverridesChangeOnlyThe
         }
         for (Object* o : objects) o->fireEvent("onHit");
         EXPECT_EQ(scriptLog(), "t;t;b;c;t;d;t;hit;hit;hit;hit;hit;");
+        world.reset();
+        deleteRetired();
+    }
+    gGame = nullptr;
+}
+
+TEST(ObjectHandlers, ObjectsPlacedAlikeShareOneMergedSetAndKeepTheirOwnVariables) {
+    TempDir dir;
+    Game game;
+    gGame = &game;
+    ObjectTypeSpec first, second;
+    first.handlers = {{"onHit", 0, {cmd::logText("first;")}}};
+    second.handlers = {{"onHit", 0, {cmd::logText("second;")}}};
+    // Each object counts in a variable of its own from the same start.
+    const std::vector<GroupSpec> counts = {
+        {"onInit", 0, {cmd::addVar("%n", "0"), cmd::setVar({"%n"}, 1, {"1"}), cmd::logValue("%n")}}};
+    const std::vector<GroupSpec> other = {{"onInit", 0, {cmd::logText("other;")}}};
+    writePlacedLevel({first, second},
+                     {placed(0, 0, 0, 0, counts), placed(0, 1, 0, 0, counts), placed(0, 2, 0, 0, other),
+                      placed(0, 3, 0, 0, counts), placed(1, 4, 0, 0, counts), placed(1, 5, 0, 0, counts)});
+    {
+        ContentSession session;
+        auto world = std::make_unique<Level>();
+        world->load("L.mv");
+        EXPECT_EQ(scriptLog(), "11other;111");
+        const std::vector<Object*> objects = placedObjects(*world, 6);
+        if (HasFailure()) return;
+        EXPECT_EQ(objects[0]->handlerSet, objects[1]->handlerSet);
+        EXPECT_EQ(objects[4]->handlerSet, objects[5]->handlerSet);
+        EXPECT_NE(objects[0]->handlerSet, objects[4]->handlerSet);
+        EXPECT_EQ(objects[2]->handlerSet->findGroup("onInit")->commandCount(), 1);
+        // Every object runs its own type's groups.
+        for (Object* o : objects) o->fireEvent("onHit");
+        EXPECT_EQ(scriptLog(), "11other;111first;first;first;first;second;second;");
         world.reset();
         deleteRetired();
     }

@@ -1,5 +1,8 @@
 #include "script/runtime/script_data.h"
 
+#include <cstring>
+#include <string>
+
 #include "script/commands/action.h"
 #include "script/runtime/var.h"
 #include "services/core/file_stream.h"
@@ -110,11 +113,67 @@ ScriptGroupData& ScriptData::ownGroup(size_t index) {
 
 void ScriptData::merge(FileStream& stream) { mergeGroups(stream, stream.readI32()); }
 
+namespace {
+
+// The last block merged over a base set and what it gave: objects placed
+// with the same block over the same type (thousands of copies of one
+// prefab) share one merged set instead of a copy each. Weak: the set dies
+// with the last object that holds it.
+struct LastMerge {
+    std::weak_ptr<ScriptData> base;
+    std::weak_ptr<ScriptData> merged;
+    int32_t count = 0;
+    std::string block;  // the block's bytes after its count
+};
+
+LastMerge& lastMerge() {
+    static LastMerge last;
+    return last;
+}
+
+// The set merged from the same block over the same base, the block skipped;
+// none when the stream's bytes differ or are not at hand.
+std::shared_ptr<ScriptData> reuseMerge(const std::shared_ptr<ScriptData>& base, FileStream& stream, int32_t count) {
+    LastMerge& last = lastMerge();
+    if (!base || count != last.count || last.block.empty()) return nullptr;
+    std::shared_ptr<ScriptData> merged = last.merged.lock();
+    if (!merged || last.base.lock() != base) return nullptr;
+    const uint8_t* bytes = nullptr;
+    const int32_t size = static_cast<int32_t>(last.block.size());
+    if (stream.buffered(&bytes) < size || std::memcmp(bytes, last.block.data(), last.block.size()) != 0)
+        return nullptr;
+    stream.seek(size, 1);
+    return merged;
+}
+
+// Keeps the bytes from blockStart (just past the count) to the position.
+void rememberMerge(const std::shared_ptr<ScriptData>& base, const std::shared_ptr<ScriptData>& merged,
+                   FileStream& stream, int32_t count, int32_t blockStart) {
+    LastMerge& last = lastMerge();
+    last = LastMerge{};
+    const int32_t end = stream.tell();
+    if (!base || end <= blockStart) return;
+    stream.seek(blockStart, 0);
+    const uint8_t* bytes = nullptr;
+    if (stream.buffered(&bytes) >= end - blockStart) {
+        last.base = base;
+        last.merged = merged;
+        last.count = count;
+        last.block.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(end - blockStart));
+    }
+    stream.seek(end, 0);
+}
+
+}  // namespace
+
 std::shared_ptr<ScriptData> ScriptData::mergedOver(const std::shared_ptr<ScriptData>& base, FileStream& stream) {
     int32_t count = stream.readI32();
     if (count <= 0) return base ? base : std::make_shared<ScriptData>();
+    if (std::shared_ptr<ScriptData> shared = reuseMerge(base, stream, count)) return shared;
+    const int32_t blockStart = stream.tell();
     auto merged = base ? std::make_shared<ScriptData>(*base) : std::make_shared<ScriptData>();
     merged->mergeGroups(stream, count);
+    rememberMerge(base, merged, stream, count, blockStart);
     return merged;
 }
 
