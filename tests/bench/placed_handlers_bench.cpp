@@ -54,12 +54,15 @@ void writeLevel(int count, Block kind) {
     ObjectTypeSpec type;
     type.group = 0;
     type.views = {imagew::objectAnimatedView(view, {0, 1, 2, 3}, 100, true, false, 0)};
-    // Slow enough to stay in view over a run; the timer turns them round.
+    // Slow enough to stay in view over a run. The timer turns them round,
+    // each turn naming the next as the timer's event: the type keeps no
+    // variable, so a placed block's variable is the only one.
     type.handlers = {
         {"onCreate", 0,
-         {set("t", 5, {"0"}), set("t", 4, {"0"}), cmd::addVar("%dir", "1"), set("t", 15, {"%dir", "1"}),
-          updateMove("t"), cmd::timer(1, true, "1", "onTurn")}},
-        {"onTurn", 0, {cmd::setVar({"%dir"}, 4, {"-1"}), set("t", 15, {"%dir", "1"})}},
+         {set("t", 5, {"0"}), set("t", 4, {"0"}), set("t", 15, {"1", "1"}), updateMove("t"),
+          cmd::timer(1, true, "1", "onLeft")}},
+        {"onLeft", 0, {set("t", 15, {"-1", "1"}), cmd::setTimer(1, 4, "onRight")}},
+        {"onRight", 0, {set("t", 15, {"1", "1"}), cmd::setTimer(1, 4, "onLeft")}},
     };
     std::vector<GroupSpec> block;
     if (kind == Block::AddsVariable) block = {{"onInit", 0, {cmd::addVar("%own", "0")}}};
