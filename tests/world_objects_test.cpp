@@ -578,8 +578,68 @@ TEST_F(ObjectTypeTest, AnUnturnedObjectIsDrawnUnderExactlyTheFullProduct) {
                 EXPECT_EQ(std::memcmp(&probe->seen, &expected, sizeof expected), 0)
                     << p.x << "," << p.y << " turned " << rotation;
                 EXPECT_EQ(std::memcmp(&platform::video().world(), &caller, sizeof caller), 0);
+                // In a layer's walk, after an object that left its own transform.
+                platform::video().setWorld(platform::scalingMatrix(3.0f, 3.0f));
+                probe->seen = platform::Matrix{};
+                EXPECT_TRUE(o->renderUnder(platform::video(), UnturnedBase(caller)));
+                EXPECT_EQ(std::memcmp(&probe->seen, &expected, sizeof expected), 0)
+                    << p.x << "," << p.y << " turned " << rotation << " in a layer";
             }
         }
+    }
+}
+
+// An item other than an object, keeping the transform it is drawn under.
+class WorldProbeItem : public Item {
+public:
+    WorldProbeItem() {
+        kind = kParticle;
+        onScreen = true;
+    }
+    void render() override { seen = platform::video().world(); }
+    platform::Matrix seen{};
+};
+
+TEST_F(ObjectTypeTest, AnItemLayerDrawsEachItemUnderItsCallersTransformAndRestoresIt) {
+    const platform::Matrix caller = platform::multiply(platform::scalingMatrix(2.0f, 0.5f),
+                                                       platform::translationMatrix(-7.25f, 3.0f, 0.0f));
+    struct Placed {
+        float x, y, rotation;
+        bool visible;
+        WorldProbe* probe;
+    } placed[] = {{10, 20, 0, true, nullptr}, {-3, 4, 30, true, nullptr}, {5, 6, 0, false, nullptr},
+                  {7.5f, -8, 0, true, nullptr}};
+    LayerItem layer;
+    std::vector<WorldProbeItem*> others;
+    for (Placed& p : placed) {
+        std::unique_ptr<Object> o = made(0);
+        p.probe = new WorldProbe(o->view->data);
+        delete o->view;
+        o->view = p.probe;
+        o->x = p.x;
+        o->y = p.y;
+        o->rotation = p.rotation;
+        o->visible = p.visible;
+        o->onScreen = true;
+        layer.items.pushBack(o.release());
+        // Every object followed by an item that draws from the device's transform.
+        others.push_back(new WorldProbeItem());
+        layer.items.pushBack(others.back());
+    }
+    for (bool forward : {true, false}) {
+        layer.drawForward = forward;
+        platform::video().setWorld(caller);
+        layer.render();
+        EXPECT_EQ(std::memcmp(&platform::video().world(), &caller, sizeof caller), 0) << forward;
+        for (const Placed& p : placed) {
+            if (!p.visible) continue;
+            platform::Matrix turn = platform::rotationZMatrix(-p.rotation * 0.017453292f);
+            platform::Matrix expected =
+                platform::multiply(platform::multiply(turn, platform::translationMatrix(p.x, -p.y, 0.0f)), caller);
+            EXPECT_EQ(std::memcmp(&p.probe->seen, &expected, sizeof expected), 0) << p.x << " " << forward;
+        }
+        for (const WorldProbeItem* other : others)
+            EXPECT_EQ(std::memcmp(&other->seen, &caller, sizeof caller), 0) << forward;
     }
 }
 
