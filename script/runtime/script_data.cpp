@@ -171,7 +171,15 @@ std::shared_ptr<ScriptData> ScriptData::mergedOver(const std::shared_ptr<ScriptD
     if (count <= 0) return base ? base : std::make_shared<ScriptData>();
     if (std::shared_ptr<ScriptData> shared = reuseMerge(base, stream, count)) return shared;
     const int32_t blockStart = stream.tell();
-    auto merged = base ? std::make_shared<ScriptData>(*base) : std::make_shared<ScriptData>();
+    auto merged = std::make_shared<ScriptData>();
+    if (base) {
+        // Room for the block's new groups up front: a copy grown by one
+        // group would double its array. A damaged count (each group takes at
+        // least 12 bytes) reserves nothing more.
+        const size_t extra = count <= stream.remaining() / 12 ? static_cast<size_t>(count) : 0;
+        merged->groups_.reserve(base->groups_.size() + extra);
+        merged->groups_ = base->groups_;
+    }
     merged->mergeGroups(stream, count);
     rememberMerge(base, merged, stream, count, blockStart);
     return merged;

@@ -4,7 +4,8 @@
 // Every mover: a 16x16 view animated over 4 frames at 100 ms, no
 // deceleration and no gravity, UpdateMove, and a 1 s timer that turns it
 // round. Placed blocks: none; an "onInit" that adds a variable of the
-// object's own; an "onInit" that only logs. 1,000 and 10,000 movers.
+// object's own, the same block for every object or a different start value
+// for each; an "onInit" that only logs. 1,000 and 10,000 movers.
 //
 // Counters: heap bytes per object outside the headless recorder (in use
 // after the level is loaded and has run its first frames, less what was in
@@ -36,7 +37,7 @@
 
 namespace {
 
-enum class Block { None, AddsVariable, Logs };
+enum class Block { None, AddsVariable, AddsNumberedVariable, Logs };
 
 CommandSpec set(const std::string& object, int32_t property, std::vector<std::string> values) {
     return cmd::make(115, {cmd::text(object), cmd::num(property), cmd::list(std::move(values))});
@@ -74,9 +75,12 @@ void writeLevel(int count, Block kind) {
     const int rowStep = height * 100 / count;
     std::vector<PlacedObjectSpec> objects;
     objects.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        objects.push_back(placed(0, i, (i % 100) * (width / 100) - width / 2, (i / 100) * rowStep - height / 2,
-                                        block));
+    for (int i = 0; i < count; ++i) {
+        // Every block different: the variable starts at the object's number.
+        if (kind == Block::AddsNumberedVariable) block = {{"onInit", 0, {cmd::addVar("%own", std::to_string(i))}}};
+        objects.push_back(
+            placed(0, i, (i % 100) * (width / 100) - width / 2, (i / 100) * rowStep - height / 2, block));
+    }
     LevelSpec level;
     level.slotCount = count;
     level.layers = {itemLayer("Items", 2000, 1000, objects)};
@@ -146,6 +150,11 @@ void BM_Movers10000PlacedVariable(benchmark::State& state) {
     runLevel(state, "placedvar10000", 10000, Block::AddsVariable);
 }
 BENCHMARK(BM_Movers10000PlacedVariable)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Movers10000PlacedNumberedVariable(benchmark::State& state) {
+    runLevel(state, "placednumbered10000", 10000, Block::AddsNumberedVariable);
+}
+BENCHMARK(BM_Movers10000PlacedNumberedVariable)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Movers10000PlacedLog(benchmark::State& state) { runLevel(state, "placedlog10000", 10000, Block::Logs); }
 BENCHMARK(BM_Movers10000PlacedLog)->Unit(benchmark::kMillisecond)->Iterations(1);
