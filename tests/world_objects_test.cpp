@@ -318,6 +318,7 @@ TEST(ObjectHandlers, ObjectsPlacedAlikeShareOneMergedSetAndKeepTheirOwnVariables
         const std::vector<Object*> objects = placedObjects(*world, 6);
         if (HasFailure()) return;
         EXPECT_EQ(objects[0]->handlerSet, objects[1]->handlerSet);
+        EXPECT_EQ(objects[0]->handlerSet, objects[3]->handlerSet);
         EXPECT_EQ(objects[4]->handlerSet, objects[5]->handlerSet);
         EXPECT_NE(objects[0]->handlerSet, objects[4]->handlerSet);
         EXPECT_EQ(objects[2]->handlerSet->findGroup("onInit")->commandCount(), 1);

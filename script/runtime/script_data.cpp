@@ -1,5 +1,6 @@
 #include "script/runtime/script_data.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -115,51 +116,66 @@ void ScriptData::merge(FileStream& stream) { mergeGroups(stream, stream.readI32(
 
 namespace {
 
-// The last block merged over a base set and what it gave: objects placed
-// with the same block over the same type (thousands of copies of one
-// prefab) share one merged set instead of a copy each. Weak: the set dies
-// with the last object that holds it.
-struct LastMerge {
+// Blocks merged lately over a base set and what each gave: objects placed
+// with the same block over the same type (the copies of a few kinds of
+// prefab, in any order) share one merged set instead of a copy each. Weak:
+// a set dies with the last object that holds it.
+struct RecentMerge {
     std::weak_ptr<ScriptData> base;
     std::weak_ptr<ScriptData> merged;
     int32_t count = 0;
     std::string block;  // the block's bytes after its count
 };
+constexpr size_t kRecentMerges = 8;
 
-LastMerge& lastMerge() {
-    static LastMerge last;
-    return last;
+std::vector<RecentMerge>& recentMerges() {
+    static std::vector<RecentMerge> recent;
+    return recent;
 }
 
 // The set merged from the same block over the same base, the block skipped;
-// none when the stream's bytes differ or are not at hand.
+// none when the stream's bytes differ from every recent block or are not at
+// hand.
 std::shared_ptr<ScriptData> reuseMerge(const std::shared_ptr<ScriptData>& base, FileStream& stream, int32_t count) {
-    LastMerge& last = lastMerge();
-    if (!base || count != last.count || last.block.empty()) return nullptr;
-    std::shared_ptr<ScriptData> merged = last.merged.lock();
-    if (!merged || last.base.lock() != base) return nullptr;
+    if (!base) return nullptr;
+    std::vector<RecentMerge>& recent = recentMerges();
     const uint8_t* bytes = nullptr;
-    const int32_t size = static_cast<int32_t>(last.block.size());
-    if (stream.buffered(&bytes) < size || std::memcmp(bytes, last.block.data(), last.block.size()) != 0)
-        return nullptr;
-    stream.seek(size, 1);
-    return merged;
+    const int32_t held = stream.buffered(&bytes);
+    for (size_t i = 0; i < recent.size(); ++i) {
+        const RecentMerge& entry = recent[i];
+        const size_t size = entry.block.size();
+        if (entry.count != count || size > static_cast<size_t>(held) || std::memcmp(bytes, entry.block.data(), size) != 0)
+            continue;
+        std::shared_ptr<ScriptData> merged = entry.merged.lock();
+        if (!merged || entry.base.lock() != base) continue;
+        stream.seek(static_cast<int32_t>(size), 1);
+        // The most recent first: runs of one kind find it at once.
+        std::rotate(recent.begin(), recent.begin() + static_cast<std::ptrdiff_t>(i),
+                    recent.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return merged;
+    }
+    return nullptr;
 }
 
 // Keeps the bytes from blockStart (just past the count) to the position.
 void rememberMerge(const std::shared_ptr<ScriptData>& base, const std::shared_ptr<ScriptData>& merged,
                    FileStream& stream, int32_t count, int32_t blockStart) {
-    LastMerge& last = lastMerge();
-    last = LastMerge{};
+    std::vector<RecentMerge>& recent = recentMerges();
+    recent.erase(std::remove_if(recent.begin(), recent.end(),
+                                [](const RecentMerge& entry) { return entry.merged.expired(); }),
+                 recent.end());
     const int32_t end = stream.tell();
     if (!base || end <= blockStart) return;
     stream.seek(blockStart, 0);
     const uint8_t* bytes = nullptr;
     if (stream.buffered(&bytes) >= end - blockStart) {
-        last.base = base;
-        last.merged = merged;
-        last.count = count;
-        last.block.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(end - blockStart));
+        if (recent.size() >= kRecentMerges) recent.pop_back();
+        RecentMerge entry;
+        entry.base = base;
+        entry.merged = merged;
+        entry.count = count;
+        entry.block.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(end - blockStart));
+        recent.insert(recent.begin(), std::move(entry));
     }
     stream.seek(end, 0);
 }

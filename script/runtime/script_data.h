@@ -76,7 +76,7 @@ public:
     void merge(FileStream& stream);
     // base itself when the stream's block has no groups (an empty set for no
     // base); else a copy of base with the block merged. A block of the same
-    // bytes as the last one merged over the same base gives that same set:
+    // bytes as one merged lately over the same base gives that same set:
     // sets never change once their owners are loaded, so objects placed
     // alike share one.
     static std::shared_ptr<ScriptData> mergedOver(const std::shared_ptr<ScriptData>& base, FileStream& stream);
