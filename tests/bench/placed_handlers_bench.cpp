@@ -10,7 +10,9 @@
 // Counters: heap bytes per object outside the headless recorder (in use
 // after the level is loaded and has run its first frames, less what was in
 // use before, less the recorder's draw lists), the recorder's bytes per
-// object, draws a frame.
+// object, draws a frame. Run one benchmark per process (--benchmark_filter)
+// for the heap: the action pools keep their slabs, so a later run in the
+// same process reuses what an earlier one grew.
 // Instructions: run under valgrind --tool=callgrind; each run dumps frames
 // 10 to 30 (steady: no timer fires) as "<name> steady frames=20 objects=<m>"
 // and frames 40 to 80 (the timers fire once, at 1 s) as
