@@ -178,6 +178,34 @@ TEST(HandlerSet, MergedOverABaseReturnsTheBaseForAnEmptyBlockAndLeavesItUnchange
     EXPECT_EQ(opcodesOf(base->findGroup("onHit")), (std::vector<int32_t>{kA}));
 }
 
+TEST(HandlerSet, TheSameBlockOverTheSameBaseGivesTheSetMergedBefore) {
+    TempDir dir;
+    writeSet("set.mv", {group("onHit", 0, {kA})});
+    std::shared_ptr<ScriptData> base = readSet("set.mv");
+    std::shared_ptr<ScriptData> otherBase = readSet("set.mv");
+    writeSet("x.mv", {group("onNew", 0, {kX})});
+    writeSet("y.mv", {group("onNew", 0, {kY})});
+    auto mergeFile = [](const std::shared_ptr<ScriptData>& over, const char* path) {
+        std::unique_ptr<FileStream> stream(openStream(path, "rb"));
+        std::shared_ptr<ScriptData> merged = ScriptData::mergedOver(over, *stream);
+        EXPECT_EQ(stream->remaining(), 0) << path;
+        return merged;
+    };
+    std::shared_ptr<ScriptData> x = mergeFile(base, "x.mv");
+    std::shared_ptr<ScriptData> y = mergeFile(base, "y.mv");
+    EXPECT_NE(x, y);
+    EXPECT_EQ(mergeFile(base, "x.mv"), x);
+    EXPECT_EQ(mergeFile(base, "y.mv"), y);
+    std::shared_ptr<ScriptData> xOverOther = mergeFile(otherBase, "x.mv");
+    EXPECT_NE(xOverOther, x);
+    EXPECT_EQ(opcodesOf(xOverOther->findGroup("onNew")), (std::vector<int32_t>{kX}));
+    // Once nothing holds it, the same block is merged afresh.
+    x.reset();
+    std::shared_ptr<ScriptData> again = mergeFile(base, "x.mv");
+    EXPECT_EQ(namesOf(*again), (std::vector<std::string>{"onHit", "onNew"}));
+    EXPECT_EQ(opcodesOf(again->findGroup("onNew")), (std::vector<int32_t>{kX}));
+}
+
 TEST(HandlerSet, AMergeNeverChangesAGroupARunningActionHolds) {
     TempDir dir;
     writeSet("set.mv", {group("onHit", 0, {kA, kB})});

@@ -242,33 +242,44 @@ TEST(ObjectAnimNames, WhicheverTableComesFirstStays) {
     EXPECT_EQ(eightWay.animNames[21], nullptr);
 }
 
+// Writes content of those types with one item layer of those placements.
+void writePlacedLevel(const std::vector<ObjectTypeSpec>& types, const std::vector<PlacedObjectSpec>& objects) {
+    ContentWriter w;
+    for (const ObjectTypeSpec& type : types) w.objects.push_back(ContentSlot(objectTypeRecord(type)));
+    LevelSpec level;
+    level.layers = {itemLayer("Items", 800, 600, objects)};
+    w.levels = {{"L.mv", levelBody(level)}};
+    completeForLevels(w);
+    w.write();
+}
+
+// The placed objects of ids 0 to count - 1.
+std::vector<Object*> placedObjects(const Level& world, int32_t count) {
+    std::vector<Object*> objects;
+    for (int32_t id = 0; id < count; ++id) {
+        objects.push_back(dynamic_cast<Object*>(world.findObject(id)));
+        EXPECT_NE(objects.back(), nullptr) << id;
+    }
+    return objects;
+}
+
 TEST(ObjectHandlers, PlacedObjectsShareTheTypesHandlersAndOverridesChangeOnlyTheirOwn) {
     TempDir dir;
     Game game;
     gGame = &game;
-    ContentWriter w;
     ObjectTypeSpec type;
     type.handlers = {{"onInit", 0, {cmd::logText("t;")}}, {"onHit", 0, {cmd::logText("hit;")}}};
-    w.objects = {ContentSlot(objectTypeRecord(type))};
-    LevelSpec level;
-    level.layers = {itemLayer("Items", 800, 600,
-                              {placed(0, 0, 0, 0), placed(0, 1, 0, 0, {{"onInit", 3, {cmd::logText("b;")}}}),
-                               placed(0, 2, 0, 0, {{"onInit", 2, {cmd::logText("c;")}}}),
-                               placed(0, 3, 0, 0, {{"onInit", 1, {cmd::logText("d;")}}}), placed(0, 4, 0, 0)})};
-    w.levels = {{"L.mv", levelBody(level)}};
-    completeForLevels(w);
-    w.write();
+    writePlacedLevel({type}, {placed(0, 0, 0, 0), placed(0, 1, 0, 0, {{"onInit", 3, {cmd::logText("b;")}}}),
+                              placed(0, 2, 0, 0, {{"onInit", 2, {cmd::logText("c;")}}}),
+                              placed(0, 3, 0, 0, {{"onInit", 1, {cmd::logText("d;")}}}), placed(0, 4, 0, 0)});
     {
         ContentSession session;
         auto world = std::make_unique<Level>();
         world->load("L.mv");
         // The later plain object still runs the type's own group.
         EXPECT_EQ(scriptLog(), "t;t;b;c;t;d;t;");
-        Object* objects[5];
-        for (int32_t id = 0; id < 5; ++id) {
-            objects[id] = dynamic_cast<Object*>(world->findObject(id));
-            ASSERT_NE(objects[id], nullptr) << id;
-        }
+        const std::vector<Object*> objects = placedObjects(*world, 5);
+        if (HasFailure()) return;
         const ScriptData* typeSet = gData->objects.at(0)->script.get();
         EXPECT_EQ(objects[0]->handlerSet.get(), typeSet);
         EXPECT_EQ(objects[4]->handlerSet.get(), typeSet);
@@ -279,6 +290,41 @@ TEST(ObjectHandlers, PlacedObjectsShareTheTypesHandlersAndOverridesChangeOnlyThe
         }
         for (Object* o : objects) o->fireEvent("onHit");
         EXPECT_EQ(scriptLog(), "t;t;b;c;t;d;t;hit;hit;hit;hit;hit;");
+        world.reset();
+        deleteRetired();
+    }
+    gGame = nullptr;
+}
+
+TEST(ObjectHandlers, ObjectsPlacedAlikeShareOneMergedSetAndKeepTheirOwnVariables) {
+    TempDir dir;
+    Game game;
+    gGame = &game;
+    ObjectTypeSpec first, second;
+    first.handlers = {{"onHit", 0, {cmd::logText("first;")}}};
+    second.handlers = {{"onHit", 0, {cmd::logText("second;")}}};
+    // Each object counts in a variable of its own from the same start.
+    const std::vector<GroupSpec> counts = {
+        {"onInit", 0, {cmd::addVar("%n", "0"), cmd::setVar({"%n"}, 1, {"1"}), cmd::logValue("%n")}}};
+    const std::vector<GroupSpec> other = {{"onInit", 0, {cmd::logText("other;")}}};
+    writePlacedLevel({first, second},
+                     {placed(0, 0, 0, 0, counts), placed(0, 1, 0, 0, counts), placed(0, 2, 0, 0, other),
+                      placed(0, 3, 0, 0, counts), placed(1, 4, 0, 0, counts), placed(1, 5, 0, 0, counts)});
+    {
+        ContentSession session;
+        auto world = std::make_unique<Level>();
+        world->load("L.mv");
+        EXPECT_EQ(scriptLog(), "11other;111");
+        const std::vector<Object*> objects = placedObjects(*world, 6);
+        if (HasFailure()) return;
+        EXPECT_EQ(objects[0]->handlerSet, objects[1]->handlerSet);
+        EXPECT_EQ(objects[0]->handlerSet, objects[3]->handlerSet);
+        EXPECT_EQ(objects[4]->handlerSet, objects[5]->handlerSet);
+        EXPECT_NE(objects[0]->handlerSet, objects[4]->handlerSet);
+        EXPECT_EQ(objects[2]->handlerSet->findGroup("onInit")->commandCount(), 1);
+        // Every object runs its own type's groups.
+        for (Object* o : objects) o->fireEvent("onHit");
+        EXPECT_EQ(scriptLog(), "11other;111first;first;first;first;second;second;");
         world.reset();
         deleteRetired();
     }
@@ -533,8 +579,68 @@ TEST_F(ObjectTypeTest, AnUnturnedObjectIsDrawnUnderExactlyTheFullProduct) {
                 EXPECT_EQ(std::memcmp(&probe->seen, &expected, sizeof expected), 0)
                     << p.x << "," << p.y << " turned " << rotation;
                 EXPECT_EQ(std::memcmp(&platform::video().world(), &caller, sizeof caller), 0);
+                // In a layer's walk, after an object that left its own transform.
+                platform::video().setWorld(platform::scalingMatrix(3.0f, 3.0f));
+                probe->seen = platform::Matrix{};
+                EXPECT_TRUE(o->renderUnder(platform::video(), UnturnedBase(caller)));
+                EXPECT_EQ(std::memcmp(&probe->seen, &expected, sizeof expected), 0)
+                    << p.x << "," << p.y << " turned " << rotation << " in a layer";
             }
         }
+    }
+}
+
+// An item other than an object, keeping the transform it is drawn under.
+class WorldProbeItem : public Item {
+public:
+    WorldProbeItem() {
+        kind = kParticle;
+        onScreen = true;
+    }
+    void render() override { seen = platform::video().world(); }
+    platform::Matrix seen{};
+};
+
+TEST_F(ObjectTypeTest, AnItemLayerDrawsEachItemUnderItsCallersTransformAndRestoresIt) {
+    const platform::Matrix caller = platform::multiply(platform::scalingMatrix(2.0f, 0.5f),
+                                                       platform::translationMatrix(-7.25f, 3.0f, 0.0f));
+    struct Placed {
+        float x, y, rotation;
+        bool visible;
+        WorldProbe* probe;
+    } placed[] = {{10, 20, 0, true, nullptr}, {-3, 4, 30, true, nullptr}, {5, 6, 0, false, nullptr},
+                  {7.5f, -8, 0, true, nullptr}};
+    LayerItem layer;
+    std::vector<WorldProbeItem*> others;
+    for (Placed& p : placed) {
+        std::unique_ptr<Object> o = made(0);
+        p.probe = new WorldProbe(o->view->data);
+        delete o->view;
+        o->view = p.probe;
+        o->x = p.x;
+        o->y = p.y;
+        o->rotation = p.rotation;
+        o->visible = p.visible;
+        o->onScreen = true;
+        layer.items.pushBack(o.release());
+        // Every object followed by an item that draws from the device's transform.
+        others.push_back(new WorldProbeItem());
+        layer.items.pushBack(others.back());
+    }
+    for (bool forward : {true, false}) {
+        layer.drawForward = forward;
+        platform::video().setWorld(caller);
+        layer.render();
+        EXPECT_EQ(std::memcmp(&platform::video().world(), &caller, sizeof caller), 0) << forward;
+        for (const Placed& p : placed) {
+            if (!p.visible) continue;
+            platform::Matrix turn = platform::rotationZMatrix(-p.rotation * 0.017453292f);
+            platform::Matrix expected =
+                platform::multiply(platform::multiply(turn, platform::translationMatrix(p.x, -p.y, 0.0f)), caller);
+            EXPECT_EQ(std::memcmp(&p.probe->seen, &expected, sizeof expected), 0) << p.x << " " << forward;
+        }
+        for (const WorldProbeItem* other : others)
+            EXPECT_EQ(std::memcmp(&other->seen, &caller, sizeof caller), 0) << forward;
     }
 }
 

@@ -56,13 +56,44 @@ bool LayerItem::update() {
     return true;
 }
 
+namespace {
+
+// Draws the items under one caller's transform, restored once they are all
+// drawn: objects leave theirs on the device, and the transform goes back only
+// before an item that draws from the device's own.
+class ItemWalk {
+public:
+    explicit ItemWalk(platform::Video& device) : device_(device), base_(device.world()) {}
+    ~ItemWalk() {
+        if (changed_) device_.setWorld(base_.saved);
+    }
+    ItemWalk(const ItemWalk&) = delete;
+    ItemWalk& operator=(const ItemWalk&) = delete;
+
+    void draw(Item* item) {
+        if (!item->active || !item->onScreen) return;
+        if (item->kind == Item::kObject) {
+            changed_ = static_cast<Object*>(item)->renderUnder(device_, base_);
+            return;
+        }
+        if (changed_) device_.setWorld(base_.saved);
+        changed_ = false;
+        item->renderOn(device_);
+    }
+
+private:
+    platform::Video& device_;
+    const UnturnedBase base_;
+    bool changed_ = false;
+};
+
+}  // namespace
+
 void LayerItem::render() {
-    platform::Video& device = platform::video();
+    ItemWalk walk(platform::video());
     if (drawForward) {
-        for (PtrListNode<Item>* n = items.first; n; n = n->next)
-            if (n->value->active && n->value->onScreen) n->value->renderOn(device);
+        for (PtrListNode<Item>* n = items.first; n; n = n->next) walk.draw(n->value);
     } else {
-        for (PtrListNode<Item>* n = items.last; n; n = n->prev)
-            if (n->value->active && n->value->onScreen) n->value->renderOn(device);
+        for (PtrListNode<Item>* n = items.last; n; n = n->prev) walk.draw(n->value);
     }
 }

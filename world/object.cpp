@@ -166,26 +166,37 @@ namespace {
 // translation(0 + x, 0 + -y): every other sum is of zeros and comes out +0,
 // and the added 0 turns a -0 coordinate into +0 as the full product does.
 // That times saved gives the same rows 0 to 2 for every object drawn under
-// one saved transform, so they are kept; row 3 is summed in the product's
-// own order.
-platform::Matrix unturnedWorld(float x, float y, const platform::Matrix& saved) {
-    static platform::Matrix lastSaved{};
-    static platform::Matrix lastWorld{};
-    static bool known = false;
-    if (!known || std::memcmp(&lastSaved, &saved, sizeof saved) != 0) {
-        lastSaved = saved;
-        lastWorld = platform::multiply(platform::identityMatrix(), saved);
-        known = true;
-    }
-    platform::Matrix world = lastWorld;
+// one saved transform (UnturnedBase::rows); row 3 is summed here in the
+// product's own order.
+void setUnturnedRow(platform::Matrix& world, float x, float y, const platform::Matrix& saved) {
     const float tx = 0.0f + x;
     const float ty = 0.0f + -y;
     for (int j = 0; j < 4; ++j)
         world.m[3][j] = tx * saved.m[0][j] + ty * saved.m[1][j] + 0.0f * saved.m[2][j] + 1.0f * saved.m[3][j];
+}
+
+// The rows 0 to 2 are kept while the caller's transform stays the same.
+platform::Matrix unturnedWorld(float x, float y, const platform::Matrix& saved) {
+    static UnturnedBase last{};
+    static bool known = false;
+    if (!known || std::memcmp(&last.saved, &saved, sizeof saved) != 0) {
+        last = UnturnedBase(saved);
+        known = true;
+    }
+    platform::Matrix world = last.rows;
+    setUnturnedRow(world, x, y, saved);
     return world;
 }
 
 }  // namespace
+
+UnturnedBase::UnturnedBase(const platform::Matrix& caller)
+    : saved(caller), rows(platform::multiply(platform::identityMatrix(), caller)) {}
+
+inline void Object::drawViewsOn(platform::Video& video) {
+    if (view) view->drawOn(video);
+    for (PtrListNode<ObjectView>* n = extraViews.first; n; n = n->next) n->value->drawOn(video);
+}
 
 void Object::render() { renderOn(platform::video()); }
 
@@ -199,10 +210,24 @@ void Object::renderOn(platform::Video& video) {
         platform::Matrix place = platform::translationMatrix(x, -y, 0.0f);
         video.setWorld(platform::multiply(platform::multiply(turn, place), saved));
     }
-    if (view) view->drawOn(video);
-    for (PtrListNode<ObjectView>* n = extraViews.first; n; n = n->next) n->value->drawOn(video);
+    drawViewsOn(video);
     if (gui) gui->renderRoot();
     video.setWorld(saved);
+}
+
+bool Object::renderUnder(platform::Video& video, const UnturnedBase& base) {
+    // A GUI of the object's own may read the device's transform: it is drawn
+    // the usual way, from the caller's transform.
+    if (!visible || gui || rotation != 0.0f || !std::isfinite(x) || !std::isfinite(y)) {
+        video.setWorld(base.saved);
+        renderOn(video);
+        return false;
+    }
+    platform::Matrix world = base.rows;
+    setUnturnedRow(world, x, y, base.saved);
+    video.setWorld(world);
+    drawViewsOn(video);
+    return true;
 }
 
 // Motion

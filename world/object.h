@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/matrix.h"
 #include "services/core/ptr_list.h"
 #include "world/item.h"
 
@@ -48,6 +49,15 @@ enum AnimName : int32_t {
 
 extern Level* gLevel;
 
+// The caller's transform of an item layer's walk and the rows 0 to 2 that
+// every unturned object drawn under it shares.
+struct UnturnedBase {
+    UnturnedBase() = default;
+    explicit UnturnedBase(const platform::Matrix& caller);
+    platform::Matrix saved{};
+    platform::Matrix rows{};
+};
+
 // Final: the motion steppers call the moves directly.
 class Object final : public Item {
 public:
@@ -72,6 +82,10 @@ public:
     bool update() override;
     void render() override;
     void renderOn(platform::Video& device) override;
+    // renderOn for a layer's walk, which restores its transform once after
+    // all its items: an unturned object leaves its own transform on the
+    // device (true); any other is drawn from base.saved, which it restores.
+    bool renderUnder(platform::Video& device, const UnturnedBase& base);
 
     void placeX(float v) override;
     void placeY(float v) override;
@@ -202,6 +216,7 @@ public:
     int32_t groundValue = 0;
 
 private:
+    void drawViewsOn(platform::Video& device);
     float horizontalStep(float dt, float cap);
     float gravityStep(float dt, float cap);
     void moveEachChildX(float d);

@@ -1,5 +1,9 @@
 #include "script/runtime/script_data.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "script/commands/action.h"
 #include "script/runtime/var.h"
 #include "services/core/file_stream.h"
@@ -110,11 +114,90 @@ ScriptGroupData& ScriptData::ownGroup(size_t index) {
 
 void ScriptData::merge(FileStream& stream) { mergeGroups(stream, stream.readI32()); }
 
+namespace {
+
+// Blocks merged lately over a base set and what each gave: objects placed
+// with the same block over the same type (the copies of a few kinds of
+// prefab, in any order) share one merged set instead of a copy each. Weak:
+// a set dies with the last object that holds it.
+struct RecentMerge {
+    std::weak_ptr<ScriptData> base;
+    std::weak_ptr<ScriptData> merged;
+    int32_t count = 0;
+    std::string block;  // the block's bytes after its count
+};
+constexpr size_t kRecentMerges = 8;
+
+std::vector<RecentMerge>& recentMerges() {
+    static std::vector<RecentMerge> recent;
+    return recent;
+}
+
+// The set merged from the same block over the same base, the block skipped;
+// none when the stream's bytes differ from every recent block or are not at
+// hand.
+std::shared_ptr<ScriptData> reuseMerge(const std::shared_ptr<ScriptData>& base, FileStream& stream, int32_t count) {
+    if (!base) return nullptr;
+    std::vector<RecentMerge>& recent = recentMerges();
+    const uint8_t* bytes = nullptr;
+    const int32_t held = stream.buffered(&bytes);
+    for (size_t i = 0; i < recent.size(); ++i) {
+        const RecentMerge& entry = recent[i];
+        const size_t size = entry.block.size();
+        if (entry.count != count || size > static_cast<size_t>(held) || std::memcmp(bytes, entry.block.data(), size) != 0)
+            continue;
+        std::shared_ptr<ScriptData> merged = entry.merged.lock();
+        if (!merged || entry.base.lock() != base) continue;
+        stream.seek(static_cast<int32_t>(size), 1);
+        // The most recent first: runs of one kind find it at once.
+        std::rotate(recent.begin(), recent.begin() + static_cast<std::ptrdiff_t>(i),
+                    recent.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return merged;
+    }
+    return nullptr;
+}
+
+// Keeps the bytes from blockStart (just past the count) to the position.
+void rememberMerge(const std::shared_ptr<ScriptData>& base, const std::shared_ptr<ScriptData>& merged,
+                   FileStream& stream, int32_t count, int32_t blockStart) {
+    std::vector<RecentMerge>& recent = recentMerges();
+    recent.erase(std::remove_if(recent.begin(), recent.end(),
+                                [](const RecentMerge& entry) { return entry.merged.expired(); }),
+                 recent.end());
+    const int32_t end = stream.tell();
+    if (!base || end <= blockStart) return;
+    stream.seek(blockStart, 0);
+    const uint8_t* bytes = nullptr;
+    if (stream.buffered(&bytes) >= end - blockStart) {
+        if (recent.size() >= kRecentMerges) recent.pop_back();
+        RecentMerge entry;
+        entry.base = base;
+        entry.merged = merged;
+        entry.count = count;
+        entry.block.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(end - blockStart));
+        recent.insert(recent.begin(), std::move(entry));
+    }
+    stream.seek(end, 0);
+}
+
+}  // namespace
+
 std::shared_ptr<ScriptData> ScriptData::mergedOver(const std::shared_ptr<ScriptData>& base, FileStream& stream) {
     int32_t count = stream.readI32();
     if (count <= 0) return base ? base : std::make_shared<ScriptData>();
-    auto merged = base ? std::make_shared<ScriptData>(*base) : std::make_shared<ScriptData>();
+    if (std::shared_ptr<ScriptData> shared = reuseMerge(base, stream, count)) return shared;
+    const int32_t blockStart = stream.tell();
+    auto merged = std::make_shared<ScriptData>();
+    if (base) {
+        // Room for the block's new groups up front: a copy grown by one
+        // group would double its array. A damaged count (each group takes at
+        // least 12 bytes) reserves nothing more.
+        const size_t extra = count <= stream.remaining() / 12 ? static_cast<size_t>(count) : 0;
+        merged->groups_.reserve(base->groups_.size() + extra);
+        merged->groups_ = base->groups_;
+    }
     merged->mergeGroups(stream, count);
+    rememberMerge(base, merged, stream, count, blockStart);
     return merged;
 }
 

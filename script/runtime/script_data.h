@@ -75,7 +75,10 @@ public:
     // leaves it unchanged.
     void merge(FileStream& stream);
     // base itself when the stream's block has no groups (an empty set for no
-    // base); else a copy of base with the block merged.
+    // base); else a copy of base with the block merged. A block of the same
+    // bytes as one merged lately over the same base gives that same set:
+    // sets never change once their owners are loaded, so objects placed
+    // alike share one.
     static std::shared_ptr<ScriptData> mergedOver(const std::shared_ptr<ScriptData>& base, FileStream& stream);
 
     int32_t groupCount() const { return static_cast<int32_t>(groups_.size()); }
