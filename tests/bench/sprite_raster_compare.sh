@@ -6,24 +6,32 @@
 # Xvfb with single-threaded llvmpipe. Both sides time their own frames with the
 # process CPU clock, after the same warm-up.
 #
-#   tests/bench/sprite_raster_compare.sh [path/to/sprite_raster_bench]
+#   tests/bench/sprite_raster_compare.sh [path/to/sprite_raster_bench ...]
 #
 # The bench comes from a build with -DMARVENNE_BENCHMARKS=ON (build-rel by
-# default). CASES overrides the cases: "sprites:tenths_px:alpha ...".
+# default); give two (say a build before a change and one after) to see them
+# side by side. CASES overrides the cases: "sprites:tenths_px:alpha ...".
+# Each figure is the least of ROUNDS runs (3), taken in turn, as the machine
+# may be shared.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-bench="${1:-$here/../../build-rel/tests/sprite_raster_bench}"
+benches=("$@")
+[ ${#benches[@]} -gt 0 ] || benches=("$here/../../build-rel/tests/sprite_raster_bench")
+rounds="${ROUNDS:-3}"
 cases="${CASES:-1000:225:0 1000:225:1 10000:225:0 10000:225:1 1000:480:1 10000:480:0 10000:480:1}"
 frames=60  # the bench's own iteration count
 warm=10
 
-[ -x "$bench" ] || { echo "no bench at $bench: build with -DMARVENNE_BENCHMARKS=ON" >&2; exit 1; }
+for bench in "${benches[@]}"; do
+    [ -x "$bench" ] || { echo "no bench at $bench: build with -DMARVENNE_BENCHMARKS=ON" >&2; exit 1; }
+done
 need=()
 command -v love >/dev/null || need+=(love)
 command -v xvfb-run >/dev/null || need+=(xvfb xauth)
 if [ ${#need[@]} -gt 0 ]; then
-    apt-get install -y "${need[@]}" >/dev/null || { apt-get update >/dev/null && apt-get install -y "${need[@]}" >/dev/null; }
+    apt-get install -y "${need[@]}" >/dev/null ||
+        { apt-get update >/dev/null && apt-get install -y "${need[@]}" >/dev/null; }
 fi
 
 game="$(mktemp -d)"
@@ -45,7 +53,8 @@ function love.load(args)
         for x = 0, 15 do
             local dx, dy = x + 0.5 - 8, y + 0.5 - 8
             local edge = math.min(math.max((8 - math.sqrt(dx * dx + dy * dy)) * 128, 0), 255)
-            data:setPixel(x, y, 230 / 255, (120 + y * 6) / 255, (40 + x * 8) / 255, alpha and math.floor(edge) / 255 or 1)
+            local a = alpha and math.floor(edge) / 255 or 1
+            data:setPixel(x, y, 230 / 255, (120 + y * 6) / 255, (40 + x * 8) / 255, a)
         end
     end
     image = love.graphics.newImage(data)
@@ -69,13 +78,29 @@ EOF
 
 run() { LP_NUM_THREADS=0 xvfb-run -a -s "-screen 0 1024x768x24" "$@" 2>/dev/null; }
 figure() { grep -o 'cpu_us_per_sprite=[0-9.]*' | head -1 | cut -d= -f2; }
+least() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'; }
 
-echo "renderer: $(run glxinfo -B 2>/dev/null | grep -m1 'renderer string' | cut -d: -f2- || true)"
-printf '%-8s %-8s %-6s %12s %12s %8s\n' sprites px alpha "ours us" "love us" ratio
+echo "CPU us per sprite per frame, least of $rounds; ratio = ours / LOVE"
+for i in "${!benches[@]}"; do echo "ours$((i + 1)): ${benches[$i]}"; done
+header="$(printf '%-8s %-6s %-6s' sprites px alpha)"
+for i in "${!benches[@]}"; do header+="$(printf ' %9s %7s' "ours$((i + 1))" ratio)"; done
+echo "$header $(printf ' %9s' love)"
 for c in $cases; do
     IFS=: read -r n tenths alpha <<<"$c"
-    ours=$(SDL_VIDEODRIVER=x11 run "$bench" --benchmark_filter="sprites:$n/tenths_px:$tenths/alpha:$alpha/" | figure)
-    theirs=$(run love "$game" "$n" "$tenths" "$alpha" | figure)
-    ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "?" }')
-    printf '%-8s %-8s %-6s %12s %12s %8s\n' "$n" "$(awk -v t="$tenths" 'BEGIN{print t/10}')" "$alpha" "$ours" "$theirs" "$ratio"
+    ours=()
+    theirs=""
+    for _ in $(seq "$rounds"); do
+        for i in "${!benches[@]}"; do
+            filter="sprites:$n/tenths_px:$tenths/alpha:$alpha/"
+            v=$(SDL_VIDEODRIVER=x11 run "${benches[$i]}" --benchmark_filter="$filter" | figure)
+            ours[$i]=$(least "${ours[$i]:-}" "$v")
+        done
+        theirs=$(least "$theirs" "$(run love "$game" "$n" "$tenths" "$alpha" | figure)")
+    done
+    line="$(printf '%-8s %-6s %-6s' "$n" "$(awk -v t="$tenths" 'BEGIN { print t / 10 }')" "$alpha")"
+    for i in "${!benches[@]}"; do
+        ratio=$(awk -v a="${ours[$i]}" -v b="$theirs" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "?" }')
+        line+="$(printf ' %9s %7s' "${ours[$i]}" "$ratio")"
+    done
+    echo "$line $(printf ' %9s' "$theirs")"
 done

@@ -157,7 +157,8 @@ TEST(SdlVideo, BlendsWhatIsNotOpaqueAndTintsWhatIsTinted) {
     } expected[] = {{4, 0xFFFF8080}, {12, 0xFFFFFFFF}, {20, 0xFFFF0000}, {28, 0xFFFF8080}, {36, 0xFF7F0000}};
     for (const auto& e : expected) {
         EXPECT_EQ(pixel(e.x, 8) >> 24, 0xFFu) << "x " << e.x;
-        EXPECT_TRUE(near(pixel(e.x, 8) & 0xFFFFFF, e.argb & 0xFFFFFF)) << "x " << e.x << ": " << std::hex << pixel(e.x, 8);
+        EXPECT_TRUE(near(pixel(e.x, 8) & 0xFFFFFF, e.argb & 0xFFFFFF))
+            << "x " << e.x << ": " << std::hex << pixel(e.x, 8);
     }
     // Filtering spreads the transparent texel over the picture: somewhere it
     // lets the white through, which only blending shows.
