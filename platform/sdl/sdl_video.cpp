@@ -5,6 +5,12 @@
 // matrix on the CPU and consecutive quads sharing texture and blending go out
 // in one draw call, in draw order. The depth test stays off: every quad lies
 // at z = 0 and draw order alone decides what is on top.
+//
+// On a software rasterizer every pixel's shading and blending is paid for on
+// the CPU, so a batch is drawn the cheapest way that gives the same pixels:
+// without blending when every quad in it is opaque (an opaque picture, vertex
+// alphas 255, normal blending), and without the colour multiply when every
+// vertex is white. The target has no alpha channel: it would only ever hold 1.
 #include <SDL.h>
 
 #include <algorithm>
@@ -53,6 +59,29 @@ void main() {
 }
 )";
 
+// For batches whose vertices are all white: the product by 1 is the texel.
+const char* kUntintedVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 2) in vec2 uv;
+uniform mat4 projection;
+out vec2 vertexUv;
+void main() {
+    gl_Position = projection * vec4(position, 1.0);
+    vertexUv = uv;
+}
+)";
+
+const char* kUntintedFragmentShader = R"(#version 330 core
+in vec2 vertexUv;
+uniform sampler2D picture;
+out vec4 fragment;
+void main() {
+    fragment = texture(picture, vertexUv);
+}
+)";
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
 struct GpuVertex {
     float x, y, z;
     uint32_t color;  // ARGB: bytes B, G, R, A in memory
@@ -63,8 +92,22 @@ static_assert(sizeof(GpuVertex) == 24, "vertex layout");
 struct TextureEntry {
     int width = 0, height = 0;
     GLuint name = 0;
+    bool opaque = false;           // every texel's alpha is 255
     std::vector<uint8_t> pending;  // pixels waiting for the device
 };
+
+// One of the two shader programs and where its projection goes.
+struct Program {
+    GLuint name = 0;
+    GLint projection = -1;
+};
+
+bool everyAlphaOpaque(const uint8_t* bgra, size_t texels) {
+    if (!bgra) return false;  // a texture without pixels starts transparent
+    for (size_t i = 0; i < texels; ++i)
+        if (bgra[i * 4 + 3] != 0xFF) return false;
+    return true;
+}
 
 class SdlVideo : public Video {
 public:
@@ -116,6 +159,7 @@ public:
 private:
     bool ensureVideo();
     bool buildPipeline();
+    bool buildProgram(Program& program, const char* vertexSource, const char* fragmentSource);
     bool buildTarget();
     void releaseTarget();
     void upload(TextureEntry& entry, const uint8_t* bgraBottomUp);
@@ -128,8 +172,11 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     GlFunctions gl_;
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
-    GLint projectionLocation_ = -1;
+    Program tinted_, untinted_;
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
+    // What the context is set to, so that a flush changes only what differs.
+    GLuint boundProgram_ = 0;
+    bool blending_ = true;
     GLuint framebuffer_ = 0, target_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
     int maxTexture_ = 0;
@@ -140,6 +187,9 @@ private:
     std::vector<GpuVertex> batch_;
     TextureId batchTexture_ = 0;
     BlendMode batchBlend_ = BlendMode::Normal;
+    bool batchTextureOpaque_ = false;
+    // Every quad so far in the batch: opaque (its alphas 255) and white.
+    bool batchOpaque_ = true, batchWhite_ = true;
     int64_t drawCalls_ = 0;
 };
 
@@ -301,7 +351,7 @@ bool SdlVideo::createDevice(bool vsync) {
     return true;
 }
 
-bool SdlVideo::buildPipeline() {
+bool SdlVideo::buildProgram(Program& program, const char* vertexSource, const char* fragmentSource) {
     auto compile = [&](GLenum kind, const char* source) -> GLuint {
         GLuint shader = gl_.CreateShader(kind);
         gl_.ShaderSource(shader, 1, &source, nullptr);
@@ -317,23 +367,35 @@ bool SdlVideo::buildPipeline() {
         }
         return shader;
     };
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) return false;
-    program_ = gl_.CreateProgram();
-    gl_.AttachShader(program_, vs);
-    gl_.AttachShader(program_, fs);
-    gl_.LinkProgram(program_);
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    if (!vs || !fs) {
+        if (vs) gl_.DeleteShader(vs);
+        if (fs) gl_.DeleteShader(fs);
+        return false;
+    }
+    program.name = gl_.CreateProgram();
+    gl_.AttachShader(program.name, vs);
+    gl_.AttachShader(program.name, fs);
+    gl_.LinkProgram(program.name);
     gl_.DeleteShader(vs);
     gl_.DeleteShader(fs);
     GLint linked = 0;
-    gl_.GetProgramiv(program_, GL_LINK_STATUS, &linked);
+    gl_.GetProgramiv(program.name, GL_LINK_STATUS, &linked);
     if (!linked) return false;
-    gl_.UseProgram(program_);
-    projectionLocation_ = gl_.GetUniformLocation(program_, "projection");
-    gl_.Uniform1i(gl_.GetUniformLocation(program_, "picture"), 0);
+    gl_.UseProgram(program.name);
+    program.projection = gl_.GetUniformLocation(program.name, "projection");
+    gl_.Uniform1i(gl_.GetUniformLocation(program.name, "picture"), 0);
     // Row vectors times a row-major matrix read as column-major: the same product.
-    gl_.UniformMatrix4fv(projectionLocation_, 1, GL_FALSE, &projection_.m[0][0]);
+    gl_.UniformMatrix4fv(program.projection, 1, GL_FALSE, &projection_.m[0][0]);
+    boundProgram_ = program.name;
+    return true;
+}
+
+bool SdlVideo::buildPipeline() {
+    if (!buildProgram(untinted_, kUntintedVertexShader, kUntintedFragmentShader) ||
+        !buildProgram(tinted_, kVertexShader, kFragmentShader))
+        return false;
 
     gl_.GenVertexArrays(1, &vao_);
     gl_.BindVertexArray(vao_);
@@ -372,6 +434,7 @@ bool SdlVideo::buildPipeline() {
     gl_.Disable(GL_DEPTH_TEST);
     gl_.Disable(GL_CULL_FACE);
     gl_.Enable(GL_BLEND);
+    blending_ = true;
     gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
     return true;
@@ -384,15 +447,22 @@ bool SdlVideo::buildTarget() {
     if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
     targetWidth_ = std::max(1, w);
     targetHeight_ = std::max(1, h);
-    gl_.GenTextures(1, &target_);
-    gl_.BindTexture(GL_TEXTURE_2D, target_);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, targetWidth_, targetHeight_, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl_.GenFramebuffers(1, &framebuffer_);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_, 0);
-    bool complete = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // Without an alpha channel where the device renders to one: it would only
+    // ever hold 1, and the rasterizer blends less.
+    bool complete = false;
+    for (GLint format : {GL_RGB8, GL_RGBA8}) {
+        if (target_) gl_.DeleteTextures(1, &target_);
+        gl_.GenTextures(1, &target_);
+        gl_.BindTexture(GL_TEXTURE_2D, target_);
+        gl_.TexImage2D(GL_TEXTURE_2D, 0, format, targetWidth_, targetHeight_, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_, 0);
+        complete = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete) break;
+    }
     gl_.Viewport(0, 0, targetWidth_, targetHeight_);
     clearArea(false, 0, 0, 0, 0, 0xFF000000u);
     return complete;
@@ -415,8 +485,11 @@ void SdlVideo::destroyWindow() {
         if (ibo_) gl_.DeleteBuffers(1, &ibo_);
         if (vbo_) gl_.DeleteBuffers(1, &vbo_);
         if (vao_) gl_.DeleteVertexArrays(1, &vao_);
-        if (program_) gl_.DeleteProgram(program_);
-        program_ = vao_ = vbo_ = ibo_ = white_ = 0;
+        for (Program* p : {&tinted_, &untinted_}) {
+            if (p->name) gl_.DeleteProgram(p->name);
+            *p = Program{};
+        }
+        vao_ = vbo_ = ibo_ = white_ = boundProgram_ = 0;
         SDL_GL_DeleteContext(context_);
         context_ = nullptr;
     }
@@ -449,6 +522,7 @@ void SdlVideo::upload(TextureEntry& entry, const uint8_t* bgraBottomUp) {
     gl_.GenTextures(1, &entry.name);
     gl_.BindTexture(GL_TEXTURE_2D, entry.name);
     gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, entry.width, entry.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgraBottomUp);
+    entry.opaque = everyAlphaOpaque(bgraBottomUp, static_cast<size_t>(entry.width) * static_cast<size_t>(entry.height));
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -489,15 +563,29 @@ void SdlVideo::releaseTexture(TextureId texture) {
 void SdlVideo::setProjection(const Matrix& m) {
     flush();
     Video::setProjection(m);
-    if (context_) gl_.UniformMatrix4fv(projectionLocation_, 1, GL_FALSE, &projection_.m[0][0]);
+    if (!context_) return;
+    for (const Program* p : {&tinted_, &untinted_}) {
+        gl_.UseProgram(p->name);
+        gl_.UniformMatrix4fv(p->projection, 1, GL_FALSE, &projection_.m[0][0]);
+    }
+    boundProgram_ = untinted_.name;
 }
 
 void SdlVideo::drawQuad(TextureId texture, const QuadVertex v[4], int) {
     if (!context_) return;
     if (!batch_.empty() && (texture != batchTexture_ || blend_ != batchBlend_)) flush();
     if (batch_.size() >= static_cast<size_t>(kMaxBatchQuads) * 4) flush();
+    if (batch_.empty()) {
+        auto it = textures_.find(texture);
+        // No texture draws through the white one.
+        batchTextureOpaque_ = it == textures_.end() || !it->second.name || it->second.opaque;
+        batchOpaque_ = batchWhite_ = true;
+    }
     batchTexture_ = texture;
     batchBlend_ = blend_;
+    const uint32_t colors = v[0].color & v[1].color & v[2].color & v[3].color;
+    batchWhite_ = batchWhite_ && colors == kWhite;
+    batchOpaque_ = batchOpaque_ && colors >> 24 == 0xFF;
     for (int i = 0; i < 4; ++i) {
         GpuVertex g;
         transformPoint(world_, v[i].x, v[i].y, v[i].z, g.x, g.y, g.z);
@@ -517,9 +605,20 @@ void SdlVideo::flush() {
     gl_.Viewport(0, 0, targetWidth_, targetHeight_);
     auto it = textures_.find(batchTexture_);
     gl_.BindTexture(GL_TEXTURE_2D, it != textures_.end() && it->second.name ? it->second.name : white_);
-    // The target's alpha stays opaque whatever is drawn.
-    if (batchBlend_ == BlendMode::Additive) gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-    else gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    // Normal blending of an opaque quad writes the source as it is.
+    bool blend = batchBlend_ == BlendMode::Additive || !batchOpaque_ || !batchTextureOpaque_;
+    if (blend != blending_) {
+        if (blend) gl_.Enable(GL_BLEND);
+        else gl_.Disable(GL_BLEND);
+        blending_ = blend;
+    }
+    if (blend && batchBlend_ == BlendMode::Additive) gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else if (blend) gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    GLuint program = batchWhite_ ? untinted_.name : tinted_.name;
+    if (program != boundProgram_) {
+        gl_.UseProgram(program);
+        boundProgram_ = program;
+    }
     gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(GpuVertex)), batch_.data(),
                    GL_STREAM_DRAW);

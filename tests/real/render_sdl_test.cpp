@@ -110,3 +110,61 @@ TEST(SdlVideo, BatchesOnlyConsecutiveQuadsOfOneTextureAndBlend) {
     window.endFrame();
     EXPECT_EQ(video.drawCallCount() - calls, 11);  // the run of a, then every change of texture
 }
+
+// Quads of an opaque picture may be drawn without blending; anything that lets
+// the back show through must still blend, also when it shares a batch with
+// opaque quads, and tints still multiply.
+TEST(SdlVideo, BlendsWhatIsNotOpaqueAndTintsWhatIsTinted) {
+    platform::installSdlBackend();
+    platform::Video& video = platform::video();
+    Window window;
+    window.setFullscreen(false);
+    window.setClientSize(64, 16);
+    window.setWindowedViewSize(64, 16);
+    window.init();
+    Image white(0), red(0), clear(0), holed(0);
+    solidImage(white, 0xFFFFFFFF);
+    solidImage(red, 0xFFFF0000);
+    solidImage(clear, 0x00FF0000);
+    solidImage(holed, 0xFFFF0000);
+    {
+        // The same red with one texel transparent: not an opaque picture.
+        const uint8_t pixels[16] = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 0};
+        holed.createTexture(pixels);
+    }
+    const Color halfSeen{1, 1, 1, 0.5f}, darker{0.5f, 1, 1, 1};
+    window.beginFrame();
+    white.drawFrameAt(0, 0, 0, 64, 16, nullptr, 0);
+    red.drawFrameAt(0, -28, 0, 8, 16, &halfSeen, 0);  // x 0..8: tinted see-through
+    clear.drawFrameAt(0, -20, 0, 8, 16, nullptr, 0);  // x 8..16: transparent picture
+    red.drawFrameAt(0, -12, 0, 8, 16, nullptr, 0);    // x 16..24: opaque, then
+    red.drawFrameAt(0, -4, 0, 8, 16, &halfSeen, 0);   // x 24..32: see-through in its batch
+    red.drawFrameAt(0, 4, 0, 8, 16, &darker, 0);      // x 32..40: opaque tint
+    holed.drawFrameAt(0, 20, 0, 24, 16, nullptr, 0);  // x 40..64
+    window.endFrame();
+
+    int width = 0, height = 0;
+    std::vector<uint8_t> bgra;
+    ASSERT_TRUE(video.readBackBuffer(width, height, bgra));
+    ASSERT_EQ(width, 64);
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = &bgra[(static_cast<size_t>(y) * width + x) * 4];
+        return static_cast<uint32_t>(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0];
+    };
+    const struct {
+        int x;
+        uint32_t argb;
+    } expected[] = {{4, 0xFFFF8080}, {12, 0xFFFFFFFF}, {20, 0xFFFF0000}, {28, 0xFFFF8080}, {36, 0xFF7F0000}};
+    for (const auto& e : expected) {
+        EXPECT_EQ(pixel(e.x, 8) >> 24, 0xFFu) << "x " << e.x;
+        EXPECT_TRUE(near(pixel(e.x, 8) & 0xFFFFFF, e.argb & 0xFFFFFF))
+            << "x " << e.x << ": " << std::hex << pixel(e.x, 8);
+    }
+    // Filtering spreads the transparent texel over the picture: somewhere it
+    // lets the white through, which only blending shows.
+    bool whiteShows = false;
+    for (int x = 40; x < 64; ++x)
+        for (int y = 0; y < 16; ++y) whiteShows = whiteShows || ((pixel(x, y) >> 8) & 0xFF) > 0;
+    EXPECT_TRUE(whiteShows);
+    for (Image* image : {&white, &red, &clear, &holed}) image->unload();
+}
