@@ -12,11 +12,14 @@
 #include "script/runtime/script.h"
 #include "script/runtime/script_data.h"
 #include "services/core/lifetime.h"
+#include "services/core/stack_room.h"
 #include "support/content_writer.h"
 #include "support/content_writer_session.h"
 #include "support/headless_runner.h"
 #include "support/level_fixture.h"
+#include "support/painted_stack.h"
 #include "support/script_writer.h"
+#include "support/temp_dir.h"
 #include "support/world_writer.h"
 #include "world/item.h"
 #include "world/layer_item.h"
@@ -28,6 +31,14 @@ namespace {
 CommandSpec fire(const std::string& source, int32_t type) {
     return cmd::make(107, {cmd::text(source), cmd::text(source), cmd::num(type), cmd::num(1), cmd::num(0),
                            cmd::num(0), cmd::num(0)});
+}
+
+// The lines of Console.txt that tell of a refusal for nesting.
+std::vector<std::string> refusedLinesIn(const TempDir& dir) {
+    std::vector<std::string> found;
+    for (const std::string& line : consoleLines(dir.dataHome() + "/MarvenneTest"))
+        if (line.find("nested too deeply") != std::string::npos) found.push_back(line);
+    return found;
 }
 
 class FiredChainTest : public LevelFixture {
@@ -56,12 +67,7 @@ protected:
     int32_t objectCount() const {
         return static_cast<LayerItem*>(level->findLayer("Items"))->items.count;
     }
-    std::vector<std::string> refusedLines() const {
-        std::vector<std::string> found;
-        for (const std::string& line : consoleLines(dir.dataHome() + "/MarvenneTest"))
-            if (line.find("nested too deeply") != std::string::npos) found.push_back(line);
-        return found;
-    }
+    std::vector<std::string> refusedLines() const { return refusedLinesIn(dir); }
 };
 
 TEST_F(FiredChainTest, EachFirstStepRunsInsideTheOneBeforeUpToTheBound) {
@@ -87,6 +93,18 @@ TEST_F(FiredChainTest, EachFirstStepRunsInsideTheOneBeforeUpToTheBound) {
     ASSERT_NE(last, nullptr);
     last->update();
     EXPECT_EQ(takeScriptLog().substr(0, 4), "s;s;");
+}
+
+TEST_F(FiredChainTest, TheChainHoldsOnASmallStack) {
+    std::unique_ptr<ScriptData> set(readHandlerSet({{"go", 0, {fire("t", 1)}}}));
+    Object* box = dynamic_cast<Object*>(level->findObject(0));
+    ASSERT_NE(box, nullptr);
+    RecordProperty("stack_used", std::to_string(runOnPaintedStack(1024 * 1024, [&] {
+                       box->runGroup(set->findGroup("go"), box);
+                   })));
+    EXPECT_GT(objectCount(), 2);
+    EXPECT_EQ(refusedLines().size(), 1u);
+    EXPECT_EQ(gScriptDepth, -1);
 }
 
 // Items linked into a chain: item i hangs on item i - 1.
@@ -127,6 +145,11 @@ TEST(AttachmentChainTest, ChainsGrowNoDeeperThanTheBound) {
         EXPECT_EQ(child.front().parent, c.attached ? &parent.back() : nullptr) << c.what;
         child.front().detach();
     }
+
+    // A whole chain moves on what a handler leaves: the stack's reserve.
+    runOnPaintedStack(
+        1024 * 1024, [&] { full.front().moveByX(1); }, kStackReserve);
+    EXPECT_EQ(full.back().x, 6.0f + static_cast<float>(kMaxAttachNesting - 1));
 
     // Moving a chain within its own depth is allowed: the link leaves its
     // place before it takes the new one.

@@ -2,6 +2,7 @@
 
 #include "script/runtime/action_lifetime.h"
 #include "services/core/console.h"
+#include "services/core/stack_room.h"
 
 int32_t gScriptDepth = -1;
 
@@ -18,16 +19,32 @@ uint32_t newQueueBatch() {
 // (directly or through a widget's reaction), the bodies of commands, and
 // running lists stepped from inside a command. Content whose handler fires
 // itself again would nest without end; a new handler or step is refused
-// once kMaxRunNesting lists are running, so the stack holds at most that
-// many plus the bodies of one handler (nested no deeper than the records).
+// once kMaxRunNesting lists are running, and a new handler, step or body
+// once the stack is down to its reserve (GUI loads and clones nest deep
+// between two handlers).
 int gRunNesting = 0;
-
 class ListRun {
 public:
     ListRun() { ++gRunNesting; }
     ~ListRun() { --gRunNesting; }
     ListRun(const ListRun&) = delete;
     ListRun& operator=(const ListRun&) = delete;
+};
+
+bool mayNestAnotherList() { return gRunNesting < kMaxRunNesting && stackRoomLeft(); }
+
+// The innermost handler running, named when a body of its commands is refused.
+const char* gRunningHandler = nullptr;
+
+class HandlerRun {
+public:
+    explicit HandlerRun(const char* name) : outer_(gRunningHandler) { gRunningHandler = name; }
+    ~HandlerRun() { gRunningHandler = outer_; }
+    HandlerRun(const HandlerRun&) = delete;
+    HandlerRun& operator=(const HandlerRun&) = delete;
+
+private:
+    const char* outer_;
 };
 
 std::shared_ptr<const void> holdOf(const ScriptGroupData* group) {
@@ -71,6 +88,13 @@ ActionRunCode Script::runCommands(ActionData* const* records, int32_t count, Scr
 }
 
 ActionRunCode Script::runNestedCommands(ActionData* const* records, int32_t count, Script* other) {
+    // Bodies nest no deeper than the records, within the count; the stack
+    // may still run short of them inside handlers nested through GUI loads.
+    if (!stackRoomLeft()) {
+        Console::log("Commands in handler [%s] not run: handlers nested too deeply",
+                     gRunningHandler ? gRunningHandler : "");
+        return kRunDone;
+    }
     --gScriptDepth;
     ActionRunCode code = runCommands(records, count, other);
     ++gScriptDepth;
@@ -79,10 +103,11 @@ ActionRunCode Script::runNestedCommands(ActionData* const* records, int32_t coun
 
 ActionRunCode Script::runGroup(const ScriptGroupData* group, Script* other) {
     if (!group || group->commandCount() <= 0) return kRunDone;
-    if (gRunNesting >= kMaxRunNesting) {
+    if (!mayNestAnotherList()) {
         Console::log("Handler [%s] not run: handlers nested too deeply", group->name ? group->name : "");
         return kRunDone;
     }
+    HandlerRun named(group->name);
     return runHeld(group->commandRecords(), group->commandCount(), other, holdOf(group));
 }
 
@@ -192,7 +217,7 @@ void Script::dropBatchAfter(PtrListNode<Action>* node, uint32_t batch) {
 void Script::stepRunningListNow() {
     // Stepped from inside a handler (a fired object's first step): past the
     // bound the list waits for the script's own update.
-    if (gRunNesting >= kMaxRunNesting) {
+    if (!mayNestAnotherList()) {
         Console::log("Running list of [%d] not stepped: handlers nested too deeply", id);
         return;
     }
