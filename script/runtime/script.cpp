@@ -23,15 +23,30 @@ uint32_t newQueueBatch() {
 // once the stack is down to its reserve (GUI loads and clones nest deep
 // between two handlers).
 int gRunNesting = 0;
+// Handlers and nested steps are refused from this many running lists on.
+// After a refusal every list above the outermost one is refused too, until
+// the nesting falls back to it: a handler that fires itself twice would
+// otherwise branch again at every level the refusal unwinds through.
+int gRefuseFrom = kMaxRunNesting;
+constexpr int kUnwindTo = 1;
+bool gUnwinding = false;
+
+void endUnwinding() {
+    gUnwinding = false;
+    gRefuseFrom = kMaxRunNesting;
+}
+
 class ListRun {
 public:
     ListRun() { ++gRunNesting; }
-    ~ListRun() { --gRunNesting; }
+    ~ListRun() {
+        if (--gRunNesting <= kUnwindTo && gUnwinding) endUnwinding();
+    }
     ListRun(const ListRun&) = delete;
     ListRun& operator=(const ListRun&) = delete;
 };
 
-bool mayNestAnotherList() { return gRunNesting < kMaxRunNesting && stackRoomLeft(); }
+bool mayNestAnotherList() { return gRunNesting < gRefuseFrom && stackRoomLeft(); }
 
 // The innermost handler running, named when a body of its commands is refused.
 const char* gRunningHandler = nullptr;
@@ -46,6 +61,14 @@ public:
 private:
     const char* outer_;
 };
+
+// True when the refusal is the first of its chain, the one Console.txt tells
+// of; the refusals while the chain unwinds are not told one by one.
+bool refuseNesting() {
+    if (gUnwinding) return false;
+    unwindNestedRuns();
+    return true;
+}
 
 std::shared_ptr<const void> holdOf(const ScriptGroupData* group) {
     std::shared_ptr<const ScriptGroupData> held = group->weak_from_this().lock();
@@ -72,6 +95,12 @@ void disposeAllExcept(PtrList<Action>& list, const Action* keep) {
 }
 }  // namespace
 
+void unwindNestedRuns() {
+    if (gUnwinding || gRunNesting <= kUnwindTo) return;
+    gUnwinding = true;
+    gRefuseFrom = kUnwindTo + 1;
+}
+
 Script::~Script() {
     variables.deleteAll();
     disposeAllExcept(runningList, nullptr);
@@ -91,8 +120,9 @@ ActionRunCode Script::runNestedCommands(ActionData* const* records, int32_t coun
     // Bodies nest no deeper than the records, within the count; the stack
     // may still run short of them inside handlers nested through GUI loads.
     if (!stackRoomLeft()) {
-        Console::log("Commands in handler [%s] not run: handlers nested too deeply",
-                     gRunningHandler ? gRunningHandler : "");
+        if (refuseNesting())
+            Console::log("Commands in handler [%s] not run: handlers nested too deeply",
+                         gRunningHandler ? gRunningHandler : "");
         return kRunDone;
     }
     --gScriptDepth;
@@ -104,7 +134,8 @@ ActionRunCode Script::runNestedCommands(ActionData* const* records, int32_t coun
 ActionRunCode Script::runGroup(const ScriptGroupData* group, Script* other) {
     if (!group || group->commandCount() <= 0) return kRunDone;
     if (!mayNestAnotherList()) {
-        Console::log("Handler [%s] not run: handlers nested too deeply", group->name ? group->name : "");
+        if (refuseNesting())
+            Console::log("Handler [%s] not run: handlers nested too deeply", group->name ? group->name : "");
         return kRunDone;
     }
     HandlerRun named(group->name);
@@ -218,7 +249,7 @@ void Script::stepRunningListNow() {
     // Stepped from inside a handler (a fired object's first step): past the
     // bound the list waits for the script's own update.
     if (!mayNestAnotherList()) {
-        Console::log("Running list of [%d] not stepped: handlers nested too deeply", id);
+        if (refuseNesting()) Console::log("Running list of [%d] not stepped: handlers nested too deeply", id);
         return;
     }
     ListRun run;

@@ -30,8 +30,14 @@ extern int32_t gScriptDepth;
 // no deeper than this: with that many running, or with the stack down to
 // its reserve (stack_room.h), a handler is not run and Console.txt names it,
 // and a running list stepped from a command waits for its script's own
-// update. Far above what a game nests.
+// update. The lists then running unwind without starting another handler
+// down to the outermost one. Far above what a game nests.
 constexpr int kMaxRunNesting = 256;
+
+// For a run refused by a bound of its own (the call depth): from here the
+// lists running unwind as after a refused handler, none started above the
+// outermost one.
+void unwindNestedRuns();
 
 class Script : public Tracked {
 public:
