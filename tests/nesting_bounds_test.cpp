@@ -100,6 +100,26 @@ TEST_F(FiredChainTest, EachFirstStepRunsInsideTheOneBeforeUpToTheBound) {
     EXPECT_EQ(takeScriptLog().substr(0, 4), "s;s;");
 }
 
+TEST_F(FiredChainTest, AChainFromTheLayersWalkWaitsForTheNextFrameAtTheBound) {
+    std::unique_ptr<ScriptData> set(readHandlerSet({{"go", 0, {fire("t", 1)}}}));
+    Object* box = dynamic_cast<Object*>(level->findObject(0));
+    ASSERT_NE(box, nullptr);
+    box->queueGroup(set->findGroup("go"));
+    Layer* items = level->findLayer("Items");
+    for (int frame = 1; frame <= 3; ++frame) {
+        SCOPED_TRACE(frame);
+        items->update();
+        // Each frame the shot that waited (none at first) and the chain it
+        // fires up to the bound; the last one waits again.
+        EXPECT_EQ(objectCount(), 1 + kMaxRunNesting * frame);
+        std::string expected;
+        for (int i = frame == 1 ? 1 : 0; i < kMaxRunNesting; ++i) expected += "s;";
+        EXPECT_EQ(takeScriptLog(), expected);
+        EXPECT_EQ(refusedLines().size(), static_cast<size_t>(frame));
+        EXPECT_EQ(gScriptDepth, -1);
+    }
+}
+
 TEST_F(FiredChainTest, TheChainHoldsOnASmallStack) {
     std::unique_ptr<ScriptData> set(readHandlerSet({{"go", 0, {fire("t", 1)}}}));
     Object* box = dynamic_cast<Object*>(level->findObject(0));

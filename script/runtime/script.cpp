@@ -245,12 +245,12 @@ void Script::dropBatchAfter(PtrListNode<Action>* node, uint32_t batch) {
     }
 }
 
-void Script::stepRunningListNow() {
+bool Script::stepRunningListNow() {
     // Stepped from inside a handler (a fired object's first step): past the
     // bound the list waits for the script's own update.
     if (!mayNestAnotherList()) {
         if (refuseNesting()) Console::log("Running list of [%d] not stepped: handlers nested too deeply", id);
-        return;
+        return false;
     }
     ListRun run;
     steppingRunningList_ = true;
@@ -296,6 +296,7 @@ void Script::stepRunningListNow() {
     executingNow = previousExecuting;
     --gScriptDepth;
     steppingRunningList_ = false;
+    return true;
 }
 
 void Script::stepUpdateListNow() {

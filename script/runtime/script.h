@@ -81,6 +81,11 @@ public:
     void stepRunningList() {
         if (runningList.first && !steppingRunningList_) stepRunningListNow();
     }
+    // The step of a list from inside a command (a fired object's first
+    // step); false when the nesting guard refused it, the list then waits.
+    bool stepRunningListNested() {
+        return !runningList.first || steppingRunningList_ || stepRunningListNow();
+    }
     void stepUpdateList() {
         if (updateListEnabled && updateList.first && !steppingUpdateList_) stepUpdateListNow();
     }
@@ -123,7 +128,8 @@ private:
     void queueRecords(ActionData* const* records, int32_t from, int32_t count, Script* other,
                       const std::shared_ptr<const void>& hold, uint32_t batch);
     void dropBatchAfter(PtrListNode<Action>* node, uint32_t batch);
-    void stepRunningListNow();
+    // False when the nesting guard refused the step.
+    bool stepRunningListNow();
     void stepUpdateListNow();
 
     bool steppingRunningList_ = false;
