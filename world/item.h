@@ -58,4 +58,8 @@ public:
     Item* parent = nullptr;  // not owned
     float offsetX = 0.0f, offsetY = 0.0f;
     PtrList<Item> children{};  // not owning, in attachment order
+    // A fired item whose first step the nesting guard refused: the number of
+    // its layer's walk then under way (or last made), which passes it by.
+    // 0 for none.
+    uint32_t heldInWalk = 0;
 };

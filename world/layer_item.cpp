@@ -39,10 +39,17 @@ bool LayerItem::stillRunning() const { return isAlive() && (!level || !level->di
 bool LayerItem::update() {
     stepRunningList();
     if (!stillRunning()) return true;
+    if (++walks_ == 0) ++walks_;
     PtrListNode<Item>* node = items.first;
     while (node) {
         Item* item = node->value;
         if (!item->dead) {
+            // Fired in this walk with its first step refused: stepped here, it
+            // would start its chain over and the walk would never end.
+            if (item->heldInWalk == walks_) {
+                node = node->next;
+                continue;
+            }
             item->update();
             if (!stillRunning()) return true;
             node = node->next;

@@ -1,5 +1,5 @@
 // The layer that owns a level's objects and particle effects: it updates
-// them in list order, deletes the ones flagged dead and draws the active,
+// them in list order (passing by an item held in the walk), deletes the ones flagged dead and draws the active,
 // on-screen ones.
 #pragma once
 #include <cstdint>
@@ -24,6 +24,8 @@ public:
     bool update() override;
     // Active, on-screen items, head to tail (tail to head when not drawForward).
     void render() override;
+    // The number of the walk of update under way, or of the last one (from 1).
+    uint32_t walkNumber() const { return walks_; }
 
     bool drawForward = true;
     PtrList<Item> items{};  // owned
@@ -32,4 +34,6 @@ private:
     // False once the level has let go of this layer's frame (its process
     // reloaded or closed it from inside this update).
     bool stillRunning() const;
+
+    uint32_t walks_ = 0;
 };

@@ -117,8 +117,10 @@ ActionRunCode ActionFire::execute(Script* self) {
         fired->setFacing(seen.dirX);
         fired->placeX(record->offsetX() * static_cast<float>(seen.dirX) + seen.x);
         fired->placeY(record->offsetY() + seen.y);
-        // Its queued "onCreate" runs now, with the object in place.
-        fired->stepRunningList();
+        // Its queued "onCreate" runs now, with the object in place. Refused
+        // for nesting, it waits for the next frame: the walk under way would
+        // reach it and start the chain over.
+        if (!fired->stepRunningListNested() && owned) fired->heldInWalk = layer->walkNumber();
     }
     seen.readFrom(source.get());
     if (Object* fired = made.get()) {

@@ -2,6 +2,7 @@
 
 #include "script/runtime/action_lifetime.h"
 #include "services/core/console.h"
+#include "services/core/stack_room.h"
 
 int32_t gScriptDepth = -1;
 
@@ -18,17 +19,56 @@ uint32_t newQueueBatch() {
 // (directly or through a widget's reaction), the bodies of commands, and
 // running lists stepped from inside a command. Content whose handler fires
 // itself again would nest without end; a new handler or step is refused
-// once kMaxRunNesting lists are running, so the stack holds at most that
-// many plus the bodies of one handler (nested no deeper than the records).
+// once kMaxRunNesting lists are running, and a new handler, step or body
+// once the stack is down to its reserve (GUI loads and clones nest deep
+// between two handlers).
 int gRunNesting = 0;
+// Handlers and nested steps are refused from this many running lists on.
+// After a refusal every list above the outermost one is refused too, until
+// the nesting falls back to it: a handler that fires itself twice would
+// otherwise branch again at every level the refusal unwinds through.
+int gRefuseFrom = kMaxRunNesting;
+constexpr int kUnwindTo = 1;
+bool gUnwinding = false;
+
+void endUnwinding() {
+    gUnwinding = false;
+    gRefuseFrom = kMaxRunNesting;
+}
 
 class ListRun {
 public:
     ListRun() { ++gRunNesting; }
-    ~ListRun() { --gRunNesting; }
+    ~ListRun() {
+        if (--gRunNesting <= kUnwindTo && gUnwinding) endUnwinding();
+    }
     ListRun(const ListRun&) = delete;
     ListRun& operator=(const ListRun&) = delete;
 };
+
+bool mayNestAnotherList() { return gRunNesting < gRefuseFrom && stackRoomLeft(); }
+
+// The innermost handler running, named when a body of its commands is refused.
+const char* gRunningHandler = nullptr;
+
+class HandlerRun {
+public:
+    explicit HandlerRun(const char* name) : outer_(gRunningHandler) { gRunningHandler = name; }
+    ~HandlerRun() { gRunningHandler = outer_; }
+    HandlerRun(const HandlerRun&) = delete;
+    HandlerRun& operator=(const HandlerRun&) = delete;
+
+private:
+    const char* outer_;
+};
+
+// True when the refusal is the first of its chain, the one Console.txt tells
+// of; the refusals while the chain unwinds are not told one by one.
+bool refuseNesting() {
+    if (gUnwinding) return false;
+    unwindNestedRuns();
+    return true;
+}
 
 std::shared_ptr<const void> holdOf(const ScriptGroupData* group) {
     std::shared_ptr<const ScriptGroupData> held = group->weak_from_this().lock();
@@ -55,6 +95,12 @@ void disposeAllExcept(PtrList<Action>& list, const Action* keep) {
 }
 }  // namespace
 
+void unwindNestedRuns() {
+    if (gUnwinding || gRunNesting <= kUnwindTo) return;
+    gUnwinding = true;
+    gRefuseFrom = kUnwindTo + 1;
+}
+
 Script::~Script() {
     variables.deleteAll();
     disposeAllExcept(runningList, nullptr);
@@ -71,6 +117,14 @@ ActionRunCode Script::runCommands(ActionData* const* records, int32_t count, Scr
 }
 
 ActionRunCode Script::runNestedCommands(ActionData* const* records, int32_t count, Script* other) {
+    // Bodies nest no deeper than the records, within the count; the stack
+    // may still run short of them inside handlers nested through GUI loads.
+    if (!stackRoomLeft()) {
+        if (refuseNesting())
+            Console::log("Commands in handler [%s] not run: handlers nested too deeply",
+                         gRunningHandler ? gRunningHandler : "");
+        return kRunDone;
+    }
     --gScriptDepth;
     ActionRunCode code = runCommands(records, count, other);
     ++gScriptDepth;
@@ -79,10 +133,12 @@ ActionRunCode Script::runNestedCommands(ActionData* const* records, int32_t coun
 
 ActionRunCode Script::runGroup(const ScriptGroupData* group, Script* other) {
     if (!group || group->commandCount() <= 0) return kRunDone;
-    if (gRunNesting >= kMaxRunNesting) {
-        Console::log("Handler [%s] not run: handlers nested too deeply", group->name ? group->name : "");
+    if (!mayNestAnotherList()) {
+        if (refuseNesting())
+            Console::log("Handler [%s] not run: handlers nested too deeply", group->name ? group->name : "");
         return kRunDone;
     }
+    HandlerRun named(group->name);
     return runHeld(group->commandRecords(), group->commandCount(), other, holdOf(group));
 }
 
@@ -189,12 +245,12 @@ void Script::dropBatchAfter(PtrListNode<Action>* node, uint32_t batch) {
     }
 }
 
-void Script::stepRunningListNow() {
+bool Script::stepRunningListNow() {
     // Stepped from inside a handler (a fired object's first step): past the
     // bound the list waits for the script's own update.
-    if (gRunNesting >= kMaxRunNesting) {
-        Console::log("Running list of [%d] not stepped: handlers nested too deeply", id);
-        return;
+    if (!mayNestAnotherList()) {
+        if (refuseNesting()) Console::log("Running list of [%d] not stepped: handlers nested too deeply", id);
+        return false;
     }
     ListRun run;
     steppingRunningList_ = true;
@@ -240,6 +296,7 @@ void Script::stepRunningListNow() {
     executingNow = previousExecuting;
     --gScriptDepth;
     steppingRunningList_ = false;
+    return true;
 }
 
 void Script::stepUpdateListNow() {

@@ -27,11 +27,17 @@ extern int32_t gScriptDepth;
 
 // Command lists run inside one another (a handler fired by a command of a
 // running handler, a command's body, a running list stepped by a command)
-// no deeper than this: with that many running, a handler is not run and
-// Console.txt names it, and a running list stepped from a command waits for
-// its script's own update. Far above what a game nests, far below what the
-// stack holds.
+// no deeper than this: with that many running, or with the stack down to
+// its reserve (stack_room.h), a handler is not run and Console.txt names it,
+// and a running list stepped from a command waits for its script's own
+// update. The lists then running unwind without starting another handler
+// down to the outermost one. Far above what a game nests.
 constexpr int kMaxRunNesting = 256;
+
+// For a run refused by a bound of its own (the call depth): from here the
+// lists running unwind as after a refused handler, none started above the
+// outermost one.
+void unwindNestedRuns();
 
 class Script : public Tracked {
 public:
@@ -54,10 +60,11 @@ public:
     // rest of the list (created, not executed) in the running list.
     ActionRunCode runCommands(ActionData* const* records, int32_t count, Script* other);
     // runCommands for a list nested in a command: it runs at the depth of
-    // the command holding it, not one deeper.
+    // the command holding it, not one deeper. Not run (0) with the stack
+    // down to its reserve.
     ActionRunCode runNestedCommands(ActionData* const* records, int32_t count, Script* other);
     // runCommands on the group's commands; 0 for no group or no commands, and
-    // for a group reached with kMaxRunNesting lists running.
+    // for a group the nesting guard refuses.
     ActionRunCode runGroup(const ScriptGroupData* group, Script* other);
     // The group of that name in this script's own handler set, run with this
     // script (fireEvent) or the given script (fireEventWith) as other.
@@ -73,6 +80,11 @@ public:
     // nothing running, and a list is never stepped inside its own step.
     void stepRunningList() {
         if (runningList.first && !steppingRunningList_) stepRunningListNow();
+    }
+    // The step of a list from inside a command (a fired object's first
+    // step); false when the nesting guard refused it, the list then waits.
+    bool stepRunningListNested() {
+        return !runningList.first || steppingRunningList_ || stepRunningListNow();
     }
     void stepUpdateList() {
         if (updateListEnabled && updateList.first && !steppingUpdateList_) stepUpdateListNow();
@@ -116,7 +128,8 @@ private:
     void queueRecords(ActionData* const* records, int32_t from, int32_t count, Script* other,
                       const std::shared_ptr<const void>& hold, uint32_t batch);
     void dropBatchAfter(PtrListNode<Action>* node, uint32_t batch);
-    void stepRunningListNow();
+    // False when the nesting guard refused the step.
+    bool stepRunningListNow();
     void stepUpdateListNow();
 
     bool steppingRunningList_ = false;

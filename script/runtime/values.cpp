@@ -140,7 +140,12 @@ void assignNumberText(const char* target, int32_t n, Script* self, Script* other
 }
 
 bool passCallArguments(const char* const* tokens, int32_t count, Script* self, Script* other) {
-    if (gScriptDepth + 1 >= kCallDepthCount) return false;
+    if (gScriptDepth + 1 >= kCallDepthCount) {
+        // A procedure that calls itself twice would branch again at every
+        // depth it returns through.
+        unwindNestedRuns();
+        return false;
+    }
     for (int32_t i = 1; tokens && i < count && i <= kRegisterSlotCount; ++i)
         setCallArgument(i - 1, resolveValue(tokens[i], self, other));
     return true;
