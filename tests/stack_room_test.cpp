@@ -12,7 +12,6 @@
 
 #include "script/app/game.h"
 #include "script/commands/command_record.h"
-#include "script/commands/flow/process.h"
 #include "script/runtime/script.h"
 #include "script/runtime/script_data.h"
 #include "services/core/lifetime.h"
@@ -24,6 +23,7 @@
 #include "support/level_fixture.h"
 #include "support/painted_stack.h"
 #include "support/world_writer.h"
+#include "ui/commands/process.h"
 #include "ui/gui.h"
 #include "ui/gui_panel.h"
 #include "world/level.h"
