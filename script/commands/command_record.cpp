@@ -24,7 +24,15 @@ float millisToSeconds(int32_t ms) { return static_cast<float>(ms) * 0.001f; }
 void freeTokens(TokenList& list) {
     for (int32_t i = 0; i < list.count; ++i) delete[] list.items[i];
     delete[] list.items;
-    list = TokenList{0, nullptr};
+    delete[] list.forms;
+    list = TokenList{0, nullptr, nullptr};
+}
+
+// Each token's form, once the texts are all there.
+void classifyTokens(TokenList& list) {
+    if (list.count <= 0) return;
+    list.forms = new TokenForm[list.count];
+    for (int32_t i = 0; i < list.count; ++i) list.forms[i] = classifyToken(list.items[i]);
 }
 
 void freeCommands(CommandList& list) {
@@ -52,6 +60,7 @@ void readTokens(FileStream& stream, TokenList& list) {
         list.items[i] = stream.readString();
         list.count = i + 1;
     }
+    classifyTokens(list);
 }
 
 void readCommands(FileStream& stream, CommandList& list, int depth) {
@@ -88,38 +97,6 @@ CommandRecord::~CommandRecord() {
 
 OperandKind CommandRecord::operandKind(int i) const { return ::operandKind(*info_, i); }
 
-const char* CommandRecord::text(int i) const {
-    assert(i >= 0 && i < operandCount_ && operandKind(i) == OperandKind::Text);
-    return operands_[i].text;
-}
-
-int32_t CommandRecord::integer(int i) const {
-    assert(i >= 0 && i < operandCount_ && operandKind(i) == OperandKind::Int);
-    return operands_[i].integer;
-}
-
-uint8_t CommandRecord::byte(int i) const {
-    assert(i >= 0 && i < operandCount_ && operandKind(i) == OperandKind::Byte);
-    return operands_[i].byte;
-}
-
-float CommandRecord::real(int i) const {
-    assert(i >= 0 && i < operandCount_ &&
-           (operandKind(i) == OperandKind::Float || operandKind(i) == OperandKind::Millis ||
-            operandKind(i) == OperandKind::IntAsFloat));
-    return operands_[i].real;
-}
-
-const TokenList& CommandRecord::tokens(int i) const {
-    assert(i >= 0 && i < operandCount_ && operandKind(i) == OperandKind::Tokens);
-    return operands_[i].tokens;
-}
-
-const CommandList& CommandRecord::commands(int i) const {
-    assert(i >= 0 && i < operandCount_ && operandKind(i) == OperandKind::Commands);
-    return operands_[i].commands;
-}
-
 void CommandRecord::readOperands(FileStream& stream, int depth) {
     for (int i = 0; i < operandCount_; ++i) {
         OperandSlot& slot = operands_[i];
@@ -150,6 +127,7 @@ void CommandRecord::copyOperandsFrom(const CommandRecord& source) {
                         to.tokens.items[k] = copyText(from.tokens.items[k]);
                         to.tokens.count = k + 1;
                     }
+                    classifyTokens(to.tokens);
                 }
                 break;
             case OperandKind::Commands:

@@ -41,24 +41,33 @@
 #pragma once
 #include <memory>
 
-class Action;
+#include "script/commands/action.h"
 
 // Marks an action as running for the lifetime of the guard. The guards on
 // the stack link into the list of running actions, innermost first: marking
-// costs two stores and never allocates.
+// costs a few stores and never allocates. Each guard also names the record
+// hold of what runs: the action's own, or the list's while an action made by
+// Script::runCommands has not been kept yet (it takes the hold only then),
+// or the list's alone for a command run straight from its record (no action).
 class RunningAction {
 public:
-    explicit RunningAction(Action* action) : action_(action), outer_(innermost_) { innermost_ = this; }
+    explicit RunningAction(Action* action);
+    RunningAction(Action* action, const std::shared_ptr<const void>& hold)
+        : action_(action), hold_(&hold), outer_(innermost_) {
+        innermost_ = this;
+    }
     ~RunningAction() { innermost_ = outer_; }
     RunningAction(const RunningAction&) = delete;
     RunningAction& operator=(const RunningAction&) = delete;
 
     static const RunningAction* innermost() { return innermost_; }
     Action* action() const { return action_; }
+    const std::shared_ptr<const void>& hold() const { return *hold_; }
     const RunningAction* outer() const { return outer_; }
 
 private:
     Action* action_;
+    const std::shared_ptr<const void>* hold_;
     const RunningAction* outer_;
     static inline const RunningAction* innermost_ = nullptr;
 };
@@ -67,5 +76,6 @@ private:
 bool isActionRunning(const Action* action);
 // Deletes the action now, or retires it when it is running.
 void disposeAction(Action* action);
-// The record hold of the innermost running action (empty when none runs).
+// The record hold of the innermost running action or record (empty when
+// none runs).
 std::shared_ptr<const void> currentRecordHold();
