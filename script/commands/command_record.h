@@ -10,6 +10,8 @@
 #include "script/commands/command_table.h"
 #include "script/runtime/token_list.h"
 
+// Operand kinds are checked in the builds made to find faults; the
+// optimised game reads operands on every command it runs.
 #if !defined(__OPTIMIZE__) || defined(__SANITIZE_ADDRESS__)
 #define MARVENNE_OPERAND_CHECK(condition) assert(condition)
 #else
@@ -69,7 +71,8 @@ public:
     }
     // F, M (seconds), X
     float real(int i) const {
-        MARVENNE_OPERAND_CHECK(holds(i, OperandKind::Float) || holds(i, OperandKind::Millis) || holds(i, OperandKind::IntAsFloat));
+        MARVENNE_OPERAND_CHECK(holds(i, OperandKind::Float) || holds(i, OperandKind::Millis) ||
+                               holds(i, OperandKind::IntAsFloat));
         return operands_[i].real;
     }
     const TokenList& tokens(int i) const {

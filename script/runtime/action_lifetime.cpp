@@ -2,8 +2,6 @@
 
 #include "script/commands/action.h"
 
-RunningAction::RunningAction(Action* action) : RunningAction(action, action->recordHold) {}
-
 bool isActionRunning(const Action* action) {
     if (!action) return false;
     for (const RunningAction* r = RunningAction::innermost(); r; r = r->outer())

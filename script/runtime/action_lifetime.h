@@ -51,7 +51,7 @@
 // or the list's alone for a command run straight from its record (no action).
 class RunningAction {
 public:
-    explicit RunningAction(Action* action);
+    explicit RunningAction(Action* action) : RunningAction(action, action->recordHold) {}
     RunningAction(Action* action, const std::shared_ptr<const void>& hold)
         : action_(action), hold_(&hold), outer_(innermost_) {
         innermost_ = this;

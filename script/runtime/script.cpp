@@ -31,8 +31,9 @@ public:
 };
 
 std::shared_ptr<const void> holdOf(const ScriptGroupData* group) {
-    // Every group of a handler set is shared: the weak copy that a test for
-    // one outside any set would take costs more than the throw it avoids.
+    // Every group of a handler set is shared, so it is held without the weak
+    // copy a test would make; a group outside any set (tests build some)
+    // has no owner to share and takes the running hold.
     try {
         return group->shared_from_this();
     } catch (const std::bad_weak_ptr&) {
