@@ -108,13 +108,10 @@ TEST_F(Values, RecordTokensResolveAsTheirTextsWhenRead) {
     gScriptDepth = 0;
     std::vector<std::string> texts = {"%hp", "$gold", "@name", "#time", "%late", "V5", "V3", "V3x", "b0", "v4",
                                       "vs", "mx", "12", "-3", "1a", "hello", "", "^%hp", "%", "bq"};
-    std::vector<char*> items;
-    std::vector<TokenForm> forms;
-    for (std::string& t : texts) {
-        items.push_back(t.data());
-        forms.push_back(classifyToken(t.c_str()));
-    }
-    TokenList list{static_cast<int32_t>(texts.size()), items.data(), forms.data()};
+    const auto count = static_cast<int32_t>(texts.size());
+    TokenList list{count, false, newTokenBlock(count)};
+    for (int32_t i = 0; i < count; ++i) list.items[i] = texts[static_cast<size_t>(i)].data();
+    classifyTokens(list);
     auto expectSame = [&](const char* when) {
         SCOPED_TRACE(when);
         for (int32_t i = 0; i <= list.count; ++i) {
@@ -136,6 +133,7 @@ TEST_F(Values, RecordTokensResolveAsTheirTextsWhenRead) {
     expectSame("after every value changed");
     EXPECT_STREQ(resolveValue(list, 0, &self, &other), "-70");
     EXPECT_STREQ(resolveValue(list, 4, &self, &other), "made later");
+    deleteTokenBlock(list.items);
 }
 
 TEST_F(Values, ScopesWithoutAnOwnerNameNoVariable) {

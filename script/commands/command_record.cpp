@@ -23,16 +23,8 @@ float millisToSeconds(int32_t ms) { return static_cast<float>(ms) * 0.001f; }
 
 void freeTokens(TokenList& list) {
     for (int32_t i = 0; i < list.count; ++i) delete[] list.items[i];
-    delete[] list.items;
-    delete[] list.forms;
-    list = TokenList{0, nullptr, nullptr};
-}
-
-// Each token's form, once the texts are all there.
-void classifyTokens(TokenList& list) {
-    if (list.count <= 0) return;
-    list.forms = new TokenForm[list.count];
-    for (int32_t i = 0; i < list.count; ++i) list.forms[i] = classifyToken(list.items[i]);
+    if (list.items) deleteTokenBlock(list.items);
+    list = TokenList{0, false, nullptr};
 }
 
 void freeCommands(CommandList& list) {
@@ -55,7 +47,7 @@ void readTokens(FileStream& stream, TokenList& list) {
     int32_t count = stream.readI32();
     if (count <= 0) return;
     checkCount(stream, count, 1, "token list");
-    list.items = new char*[count]();
+    list.items = newTokenBlock(count);
     for (int32_t i = 0; i < count; ++i) {
         list.items[i] = stream.readString();
         list.count = i + 1;
@@ -122,7 +114,7 @@ void CommandRecord::copyOperandsFrom(const CommandRecord& source) {
             case OperandKind::Text: to.text = copyText(from.text); break;
             case OperandKind::Tokens:
                 if (from.tokens.count > 0) {
-                    to.tokens.items = new char*[from.tokens.count]();
+                    to.tokens.items = newTokenBlock(from.tokens.count);
                     for (int32_t k = 0; k < from.tokens.count; ++k) {
                         to.tokens.items[k] = copyText(from.tokens.items[k]);
                         to.tokens.count = k + 1;

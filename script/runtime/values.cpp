@@ -95,6 +95,23 @@ TokenForm classifyToken(const char* token) {
     return form;
 }
 
+char** newTokenBlock(int32_t count) {
+    static_assert(alignof(TokenForm) <= alignof(char*), "forms follow the pointers");
+    const size_t n = static_cast<size_t>(count);
+    char** items = static_cast<char**>(::operator new(n * (sizeof(char*) + sizeof(TokenForm))));
+    for (size_t i = 0; i < n; ++i) items[i] = nullptr;
+    return items;
+}
+
+void deleteTokenBlock(char** items) { ::operator delete(items); }
+
+void classifyTokens(TokenList& list) {
+    if (list.count <= 0) return;
+    auto* forms = reinterpret_cast<TokenForm*>(list.items + list.count);
+    for (int32_t i = 0; i < list.count; ++i) new (&forms[i]) TokenForm(classifyToken(list.items[i]));
+    list.classified = true;
+}
+
 Var* findVarInList(const char* token, uint32_t nameKey, const PtrList<Var>* list) {
     if (!token || !token[0] || !list) return nullptr;
     for (PtrListNode<Var>* n = list->first; n; n = n->next) {
