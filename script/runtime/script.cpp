@@ -144,7 +144,7 @@ ActionRunCode Script::runHeld(ActionData* const* records, int32_t count, Script*
     ActionRunCode answer = kRunDone;
     ++gScriptDepth;
     // What runs straight from its record runs under the list's own hold.
-    RunningAction listHold(nullptr, hold);
+    RunningAction listHold(hold);
     for (int32_t i = 0; records && i < count; ++i) {
         const ActionData* record = records[i];
         if (!record) continue;
@@ -169,9 +169,10 @@ bool Script::runInstance(ActionData* const* records, int32_t i, int32_t count, c
     auto otherNow = [&] { return otherRef ? otherRef->get() : this; };
     Action* action = records[i]->createAction(otherNow());
     if (!action) return false;
+    action->recordHold = hold;
     ActionRunCode code;
     {
-        RunningAction running(action, hold);
+        RunningAction running(action);
         code = action->execute(this);
     }
     switch (code) {
@@ -179,12 +180,10 @@ bool Script::runInstance(ActionData* const* records, int32_t i, int32_t count, c
         disposeAction(action);
         return false;
     case kRunPending:
-        action->recordHold = hold;
         runningList.pushBack(action);
         return false;
     case kRunBlocking: {
         uint32_t batch = newQueueBatch();
-        action->recordHold = hold;
         action->queueBatch = batch;
         runningList.pushBack(action);
         queueRecords(records, i + 1, count, otherNow(), hold, batch);
@@ -195,7 +194,6 @@ bool Script::runInstance(ActionData* const* records, int32_t i, int32_t count, c
         *answer = kRunAbortList;
         return true;
     default:  // handed over, or an unknown answer: the action is elsewhere
-        action->recordHold = hold;
         return false;
     }
 }

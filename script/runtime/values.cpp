@@ -112,13 +112,21 @@ void classifyTokens(TokenList& list) {
     list.classified = true;
 }
 
-Var* findVarInList(const char* token, uint32_t nameKey, const PtrList<Var>* list) {
-    if (!token || !token[0] || !list) return nullptr;
+namespace {
+// The first variable of the list with the key and the name; inline in both
+// lookups, one of which runs for every variable a record names.
+[[gnu::always_inline]] inline Var* scanVars(const PtrList<Var>* list, const char* token, uint32_t nameKey) {
     for (PtrListNode<Var>* n = list->first; n; n = n->next) {
         Var* v = n->value;
         if (v->nameKey == nameKey && sameNameFromSecond(v->name, token)) return v;
     }
     return nullptr;
+}
+}  // namespace
+
+Var* findVarInList(const char* token, uint32_t nameKey, const PtrList<Var>* list) {
+    if (!token || !token[0] || !list) return nullptr;
+    return scanVars(list, token, nameKey);
 }
 
 Var* findVarInList(const char* token, const PtrList<Var>* list) {
@@ -132,13 +140,7 @@ Var* resolveVar(const TokenList& list, int32_t i, Script* self, Script* other) {
     const char* token = list.items[i];
     // An object's own variables are the ones most named.
     const PtrList<Var>* vars = token[0] == '%' ? (self ? &self->variables : nullptr) : scopeList(token[0], self, other);
-    if (!vars) return nullptr;
-    const uint32_t key = form->nameKey;
-    for (PtrListNode<Var>* n = vars->first; n; n = n->next) {
-        Var* v = n->value;
-        if (v->nameKey == key && sameNameFromSecond(v->name, token)) return v;
-    }
-    return nullptr;
+    return vars ? scanVars(vars, token, form->nameKey) : nullptr;
 }
 
 const char* resolveNamedValue(const TokenList& list, int32_t i, Script* self, Script* other) {
