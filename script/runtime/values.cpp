@@ -52,11 +52,7 @@ const char* writeRegister(Bank bank, int slot, const char* text) {
 namespace {
 // Both names from the second character on, of one length; a token is never empty.
 bool sameNameFromSecond(const char* name, const char* token) {
-    if (!name[0]) return false;
-    const char* a = name + 1;
-    const char* b = token + 1;
-    while (*a && *a == *b) ++a, ++b;
-    return *a == *b;
+    return name[0] && strEquals(name + 1, token + 1);
 }
 
 bool isScope(char c) { return c == '#' || c == '$' || c == '%' || c == '&' || c == '@'; }

@@ -7,6 +7,7 @@
 // to the copy, append and grouping functions must be large enough; nothing
 // here checks them (use the *Bounded copies where the size is known).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,8 +23,10 @@ char* strJoin(const char* a, const char* b);     // new[]
 // The engine's name comparison: same length, same bytes, case-sensitive.
 // Inline: names are compared all the time and most differ early.
 inline bool strEquals(const char* a, const char* b) {
-    while (*a && *a == *b) ++a, ++b;
-    return *a == *b;
+    for (size_t i = 0;; ++i) {
+        if (a[i] != b[i]) return false;
+        if (!a[i]) return true;
+    }
 }
 // Same length and the same bytes from index 1 on (the scope character is ignored).
 bool strEqualsFromSecond(const char* a, const char* b);
