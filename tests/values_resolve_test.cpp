@@ -102,6 +102,40 @@ TEST_F(Values, EveryScopeAndRegisterResolves) {
     }
 }
 
+TEST_F(Values, RecordTokensResolveAsTheirTextsWhenRead) {
+    // A record's tokens are classified once; what they resolve to is still
+    // read at each resolution, as for the bare texts.
+    gScriptDepth = 0;
+    std::vector<std::string> texts = {"%hp", "$gold", "@name", "#time", "%late", "V5", "V3", "V3x", "b0", "v4",
+                                      "vs", "mx", "12", "-3", "1a", "hello", "", "^%hp", "%", "bq"};
+    const auto count = static_cast<int32_t>(texts.size());
+    TokenList list{count, false, newTokenBlock(count)};
+    for (int32_t i = 0; i < count; ++i) list.items[i] = texts[static_cast<size_t>(i)].data();
+    classifyTokens(list);
+    auto expectSame = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (int32_t i = 0; i <= list.count; ++i) {
+            const char* token = list.at(i);
+            SCOPED_TRACE(token ? token : "(past the end)");
+            EXPECT_EQ(resolveVar(list, i, &self, &other), resolveVar(token, &self, &other));
+            std::string text = resolveValue(token, &self, &other);
+            EXPECT_EQ(resolveValue(list, i, &self, &other), text);
+            EXPECT_EQ(resolveInt(list, i, &self, &other), resolveInt(token, &self, &other));
+        }
+    };
+    expectSame("first");
+    setLocalRegisterText(0, "arg");
+    setValueRegisterText(4, "44");
+    addVar(self, "%late", "made later");
+    setVarRef(5, addVar(self, "%ref", "8"));
+    gTestPointerX = 5.0f;
+    self.variables.first->value->setValue("-70");  // %hp
+    expectSame("after every value changed");
+    EXPECT_STREQ(resolveValue(list, 0, &self, &other), "-70");
+    EXPECT_STREQ(resolveValue(list, 4, &self, &other), "made later");
+    deleteTokenBlock(list.items);
+}
+
 TEST_F(Values, ScopesWithoutAnOwnerNameNoVariable) {
     gTestLevel = nullptr;  // no current level
     EXPECT_EQ(resolveVar("#time", &self, &other), nullptr);

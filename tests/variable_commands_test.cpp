@@ -292,3 +292,20 @@ TEST_F(VariableCommands, GetVarObjectLooksInTheObjectsOwnScope) {
     gLevelScope = nullptr;
     gLevelObjectLookup = nullptr;
 }
+
+TEST_F(VariableCommands, OneRecordReadsEveryValueWhenItRuns) {
+    // The same records run at once twice, then queued: the source's value
+    // and the target's existence are looked at each time, never kept.
+    Script* s = harness.script({{"go", 0, {setVar({"%n"}, 2, {"%step"}), setVar({"%t"}, 0, {"7"}), logValue("%n"),
+                                           logText(","), logValue("%t"), logText(";")}}});
+    add(s, "%n", "10");
+    Var* step = add(s, "%step", "1");
+    s->fireEvent("go");
+    step->setValue("3");
+    add(s, "%t", "0");
+    s->fireEvent("go");
+    step->setValue("-4");
+    s->queueEvent("go");
+    harness.frame();
+    EXPECT_EQ(scriptLog(), "9,%t;6,7;10,7;");
+}

@@ -210,13 +210,31 @@ Item* Level::findObject(int32_t id) const {
     return nullptr;
 }
 
+Object* Level::placedObject(const Script* script) const {
+    const int32_t id = script ? script->id : -1;
+    if (!slots || id < 0 || id >= slotCount) return nullptr;
+    Object* object = slots[id];
+    return object && static_cast<const Script*>(object) == script ? object : nullptr;
+}
+
+namespace {
+// Most scripts a command names are placed objects: their slot answers
+// without a type test.
+Item* asItem(const Level& level, Script* script) {
+    if (Object* placed = level.placedObject(script)) return placed;
+    return dynamic_cast<Item*>(script);
+}
+}  // namespace
+
 Item* Level::resolveObjectRef(const char* text, Script* self, Script* other) const {
     if (!text) return nullptr;
-    const char* value = resolveValue(text, self, other);
+    // A lone letter stands for itself: no variable or register to look at.
+    const bool letter = text[0] >= 'a' && text[0] <= 'z' && !text[1];
+    const char* value = letter ? text : resolveValue(text, self, other);
     switch (value[0]) {
         case 'n': return nullptr;
-        case 'o': return dynamic_cast<Item*>(other);
-        case 't': return dynamic_cast<Item*>(self);
+        case 'o': return asItem(*this, other);
+        case 't': return asItem(*this, self);
         default: break;
     }
     // A text that is not a number names no object (not object 0).
@@ -235,8 +253,14 @@ Item* resolveObjectRef(const char* text, Script* self, Script* other) {
 
 Object* resolveLevelObject(const char* reference, Script* self, Script* other) {
     if (!reference) return nullptr;
+    // "t" and "o", the references most written, name self and the other
+    // object: a placed object answers from its slot.
+    if (gLevel && (reference[0] == 't' || reference[0] == 'o') && !reference[1])
+        if (Object* placed = gLevel->placedObject(reference[0] == 't' ? self : other)) return placed;
     Item* item = resolveObjectRef(reference, self, other);
     if (!item || item->kind != Item::kObject) return nullptr;
+    if (gLevel)
+        if (Object* placed = gLevel->placedObject(item)) return placed;
     return dynamic_cast<Object*>(item);
 }
 

@@ -62,6 +62,9 @@ public:
     // id >= 0: the slot (none outside the table or once the object is gone);
     // id < 0: the first run-time item with that id.
     Item* findObject(int32_t id) const;
+    // The placed object that is this very script, found through its slot
+    // (no type test); none for any other script.
+    Object* placedObject(const Script* script) const;
     // The object a script token names, resolved first as a variable or
     // register: 'n'... none, 'o'... the other object, 't'... self, a decimal
     // number: findObject. Any other text names none.

@@ -17,14 +17,17 @@ class ActionSet final : public Action {
 public:
     ActionSet(const ActionDataSet* record, Script* other) : record(record), other(other) {}
     ActionRunCode execute(Script* self) override;
+    // The command itself, also run straight from the record (it always finishes at once).
+    static ActionRunCode run(const ActionDataSet* record, Script* self, Script* otherObject);
 
     const ActionDataSet* record;  // held by recordHold
     WeakRef<Script> other;
 
 private:
-    void apply(Object* object, Script* self, Script* otherObject);
-    void applyOwnGui(Object* object, Script* self, Script* otherObject);
-    void applyAlpha(Object* object, Script* self, Script* otherObject, bool percent);
+    static void apply(const ActionDataSet* record, Object* object, Script* self, Script* otherObject);
+    static void applyOwnGui(const ActionDataSet* record, Object* object, Script* self, Script* otherObject);
+    static void applyAlpha(const ActionDataSet* record, Object* object, Script* self, Script* otherObject,
+                           bool percent);
 };
 
 class ActionSetAction final : public Action {

@@ -37,23 +37,29 @@ GuiItem* templateWidget(const Gui* screen, int32_t widgetId) {
 
 Action* ActionDataSet::makeAction(Script* other) const { return new ActionSet(this, other); }
 
-ActionRunCode ActionSet::execute(Script* self) {
-    Script* otherObject = other.get();
+ActionRunCode ActionSet::run(const ActionDataSet* record, Script* self, Script* otherObject) {
     Object* object = resolveLevelObject(record->object(), self, otherObject);
     if (!object || record->values().empty()) return kRunDone;
-    apply(object, self, otherObject);
+    apply(record, object, self, otherObject);
     return kRunDone;
 }
 
-void ActionSet::apply(Object* object, Script* self, Script* o) {
+bool ActionDataSet::runAtOnce(Script* self, Script* other, ActionRunCode* code) const {
+    *code = ActionSet::run(this, self, other);
+    return true;
+}
+
+ActionRunCode ActionSet::execute(Script* self) { return run(record, self, other.get()); }
+
+void ActionSet::apply(const ActionDataSet* record, Object* object, Script* self, Script* o) {
     const TokenList& values = record->values();
     const int32_t count = values.count;
     auto written = [&](int32_t i) { return orEmpty(values.at(i)); };
-    auto resolved = [&](int32_t i) { return resolveInt(values.at(i), self, o); };
+    auto resolved = [&](int32_t i) { return resolveInt(values, i, self, o); };
 
     switch (record->property()) {
         case 0: object->active = isTrue(written(0)); break;
-        case 1: applyAlpha(object, self, o, false); break;
+        case 1: applyAlpha(record, object, self, o, false); break;
         case 2: object->worldCollision = isTrue(written(0)); break;
         case 3:
             object->controllable = isTrue(written(0));
@@ -124,8 +130,8 @@ void ActionSet::apply(Object* object, Script* self, Script* o) {
                 object->resetMotion();
             }
             break;
-        case 20: applyOwnGui(object, self, o); break;
-        case 21: applyAlpha(object, self, o, true); break;
+        case 20: applyOwnGui(record, object, self, o); break;
+        case 21: applyAlpha(record, object, self, o, true); break;
         case 22:
         case 23: {
             char name[kRegisterTextSize];
@@ -148,7 +154,7 @@ void ActionSet::apply(Object* object, Script* self, Script* o) {
     }
 }
 
-void ActionSet::applyAlpha(Object* object, Script* self, Script* o, bool percent) {
+void ActionSet::applyAlpha(const ActionDataSet* record, Object* object, Script* self, Script* o, bool percent) {
     const TokenList& values = record->values();
     if (values.count == 1) {
         setAlpha(object->view, percent ? asFloat(resolveInt(values.at(0), self, o)) / 100.0f
@@ -163,7 +169,7 @@ void ActionSet::applyAlpha(Object* object, Script* self, Script* o, bool percent
                            : parseFloat(orEmpty(values.at(1))));
 }
 
-void ActionSet::applyOwnGui(Object* object, Script* self, Script* o) {
+void ActionSet::applyOwnGui(const ActionDataSet* record, Object* object, Script* self, Script* o) {
     const TokenList& values = record->values();
     if (values.count != 4) return;
     ActionProcess* process = findProcessByName(orEmpty(values.at(0)));

@@ -34,6 +34,11 @@ public:
     virtual Action* createAction(Script* other) const { return nullptr; }
     // The command's opcode (0..138); -1 for the bare base.
     virtual int32_t opcode() const { return -1; }
+    // A command that always finishes within its execute may run straight from
+    // its record: the same as executing createAction(other) on self and
+    // deleting it, without making the instance. True with *code set when it
+    // ran; false, having done nothing, for a command that must be made.
+    virtual bool runAtOnce(Script* self, Script* other, ActionRunCode* code) const { return false; }
 };
 
 class Action : public Tracked {

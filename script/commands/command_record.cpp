@@ -23,8 +23,8 @@ float millisToSeconds(int32_t ms) { return static_cast<float>(ms) * 0.001f; }
 
 void freeTokens(TokenList& list) {
     for (int32_t i = 0; i < list.count; ++i) delete[] list.items[i];
-    delete[] list.items;
-    list = TokenList{0, nullptr};
+    if (list.items) deleteTokenBlock(list.items);
+    list = TokenList{0, false, nullptr};
 }
 
 void freeCommands(CommandList& list) {
@@ -47,11 +47,12 @@ void readTokens(FileStream& stream, TokenList& list) {
     int32_t count = stream.readI32();
     if (count <= 0) return;
     checkCount(stream, count, 1, "token list");
-    list.items = new char*[count]();
+    list.items = newTokenBlock(count);
     for (int32_t i = 0; i < count; ++i) {
         list.items[i] = stream.readString();
         list.count = i + 1;
     }
+    classifyTokens(list);
 }
 
 void readCommands(FileStream& stream, CommandList& list, int depth) {
@@ -88,38 +89,6 @@ CommandRecord::~CommandRecord() {
 
 OperandKind CommandRecord::operandKind(int i) const { return ::operandKind(*info_, i); }
 
-const char* CommandRecord::text(int i) const {
-    assert(i >= 0 && i < operandCount_ && operandKind(i) == OperandKind::Text);
-    return operands_[i].text;
-}
-
-int32_t CommandRecord::integer(int i) const {
-    assert(i >= 0 && i < operandCount_ && operandKind(i) == OperandKind::Int);
-    return operands_[i].integer;
-}
-
-uint8_t CommandRecord::byte(int i) const {
-    assert(i >= 0 && i < operandCount_ && operandKind(i) == OperandKind::Byte);
-    return operands_[i].byte;
-}
-
-float CommandRecord::real(int i) const {
-    assert(i >= 0 && i < operandCount_ &&
-           (operandKind(i) == OperandKind::Float || operandKind(i) == OperandKind::Millis ||
-            operandKind(i) == OperandKind::IntAsFloat));
-    return operands_[i].real;
-}
-
-const TokenList& CommandRecord::tokens(int i) const {
-    assert(i >= 0 && i < operandCount_ && operandKind(i) == OperandKind::Tokens);
-    return operands_[i].tokens;
-}
-
-const CommandList& CommandRecord::commands(int i) const {
-    assert(i >= 0 && i < operandCount_ && operandKind(i) == OperandKind::Commands);
-    return operands_[i].commands;
-}
-
 void CommandRecord::readOperands(FileStream& stream, int depth) {
     for (int i = 0; i < operandCount_; ++i) {
         OperandSlot& slot = operands_[i];
@@ -145,11 +114,12 @@ void CommandRecord::copyOperandsFrom(const CommandRecord& source) {
             case OperandKind::Text: to.text = copyText(from.text); break;
             case OperandKind::Tokens:
                 if (from.tokens.count > 0) {
-                    to.tokens.items = new char*[from.tokens.count]();
+                    to.tokens.items = newTokenBlock(from.tokens.count);
                     for (int32_t k = 0; k < from.tokens.count; ++k) {
                         to.tokens.items[k] = copyText(from.tokens.items[k]);
                         to.tokens.count = k + 1;
                     }
+                    classifyTokens(to.tokens);
                 }
                 break;
             case OperandKind::Commands:

@@ -3,21 +3,20 @@
 // done once for all 139 commands. Each ActionData<Name> adds only its typed
 // accessors and the creation of its running instance.
 #pragma once
+#include <cassert>
 #include <cstdint>
 
 #include "script/commands/action.h"
 #include "script/commands/command_table.h"
+#include "script/runtime/token_list.h"
 
-// A token list: count texts, none when the count read was 0 or below.
-struct TokenList {
-    int32_t count;
-    char** items;
-
-    // Element i (from 0), or null when the list is shorter.
-    const char* at(int32_t i) const { return i >= 0 && i < count ? items[i] : nullptr; }
-    const char* first() const { return at(0); }
-    bool empty() const { return count <= 0; }
-};
+// Operand kinds are checked in the builds made to find faults; the
+// optimised game reads operands on every command it runs.
+#if !defined(__OPTIMIZE__) || defined(__SANITIZE_ADDRESS__)
+#define MARVENNE_OPERAND_CHECK(condition) assert(condition)
+#else
+#define MARVENNE_OPERAND_CHECK(condition) ((void)0)
+#endif
 
 // A nested command list: count records, none when the count read was below 1.
 // The records are owned; a runner executes them as a command list.
@@ -56,13 +55,34 @@ public:
     OperandKind operandKind(int i) const;
 
     // Operands by position in stream order. Each accessor expects the kind
-    // the table gives that position (debug builds check it).
-    const char* text(int i) const;          // S
-    int32_t integer(int i) const;           // I
-    uint8_t byte(int i) const;              // B
-    float real(int i) const;                // F, M (seconds), X
-    const TokenList& tokens(int i) const;   // L
-    const CommandList& commands(int i) const;  // C
+    // the table gives that position (unoptimised and sanitised builds check
+    // it). Inline: commands read them every time they run.
+    const char* text(int i) const {
+        MARVENNE_OPERAND_CHECK(holds(i, OperandKind::Text));
+        return operands_[i].text;
+    }
+    int32_t integer(int i) const {
+        MARVENNE_OPERAND_CHECK(holds(i, OperandKind::Int));
+        return operands_[i].integer;
+    }
+    uint8_t byte(int i) const {
+        MARVENNE_OPERAND_CHECK(holds(i, OperandKind::Byte));
+        return operands_[i].byte;
+    }
+    // F, M (seconds), X
+    float real(int i) const {
+        MARVENNE_OPERAND_CHECK(holds(i, OperandKind::Float) || holds(i, OperandKind::Millis) ||
+                               holds(i, OperandKind::IntAsFloat));
+        return operands_[i].real;
+    }
+    const TokenList& tokens(int i) const {
+        MARVENNE_OPERAND_CHECK(holds(i, OperandKind::Tokens));
+        return operands_[i].tokens;
+    }
+    const CommandList& commands(int i) const {
+        MARVENNE_OPERAND_CHECK(holds(i, OperandKind::Commands));
+        return operands_[i].commands;
+    }
 
     // Reads the operands from stream (used by readActionData); depth is the
     // nesting of command lists around this record.
@@ -75,6 +95,9 @@ protected:
     virtual CommandRecord* makeEmpty() const = 0;
 
 private:
+    bool holds(int i, OperandKind kind) const {
+        return i >= 0 && i < operandCount_ && static_cast<OperandKind>(info_->layout[i]) == kind;
+    }
     void copyOperandsFrom(const CommandRecord& source);
     void takeRecordUse();
     void addRecordUse();

@@ -3,6 +3,7 @@
 #include "script/commands/action.h"
 
 bool isActionRunning(const Action* action) {
+    if (!action) return false;
     for (const RunningAction* r = RunningAction::innermost(); r; r = r->outer())
         if (r->action() == action) return true;
     return false;
@@ -17,5 +18,5 @@ void disposeAction(Action* action) {
 
 std::shared_ptr<const void> currentRecordHold() {
     const RunningAction* r = RunningAction::innermost();
-    return r ? r->action()->recordHold : nullptr;
+    return r ? r->hold() : nullptr;
 }

@@ -39,26 +39,42 @@
 //
 // The frame loop calls deleteRetired() once per frame, after the step.
 #pragma once
+#include <cstdint>
 #include <memory>
 
-class Action;
+#include "script/commands/action.h"
 
 // Marks an action as running for the lifetime of the guard. The guards on
 // the stack link into the list of running actions, innermost first: marking
-// costs two stores and never allocates.
+// costs two stores and never allocates. A guard also tells the record hold
+// of what runs: the action's own, or, for the commands of a list run straight
+// from their records (no action), the list's. The one word holds either,
+// told apart by its low bit (both are pointers to aligned objects).
 class RunningAction {
 public:
-    explicit RunningAction(Action* action) : action_(action), outer_(innermost_) { innermost_ = this; }
+    explicit RunningAction(Action* action) : what_(reinterpret_cast<uintptr_t>(action)), outer_(innermost_) {
+        innermost_ = this;
+    }
+    explicit RunningAction(const std::shared_ptr<const void>& listHold)
+        : what_(reinterpret_cast<uintptr_t>(&listHold) | kListHold), outer_(innermost_) {
+        innermost_ = this;
+    }
     ~RunningAction() { innermost_ = outer_; }
     RunningAction(const RunningAction&) = delete;
     RunningAction& operator=(const RunningAction&) = delete;
 
     static const RunningAction* innermost() { return innermost_; }
-    Action* action() const { return action_; }
+    // None for a list's guard.
+    Action* action() const { return what_ & kListHold ? nullptr : reinterpret_cast<Action*>(what_); }
+    const std::shared_ptr<const void>& hold() const {
+        if (what_ & kListHold) return *reinterpret_cast<const std::shared_ptr<const void>*>(what_ & ~kListHold);
+        return action()->recordHold;
+    }
     const RunningAction* outer() const { return outer_; }
 
 private:
-    Action* action_;
+    static constexpr uintptr_t kListHold = 1;
+    uintptr_t what_;
     const RunningAction* outer_;
     static inline const RunningAction* innermost_ = nullptr;
 };
@@ -67,5 +83,6 @@ private:
 bool isActionRunning(const Action* action);
 // Deletes the action now, or retires it when it is running.
 void disposeAction(Action* action);
-// The record hold of the innermost running action (empty when none runs).
+// The record hold of the innermost running action or record (empty when
+// none runs).
 std::shared_ptr<const void> currentRecordHold();

@@ -71,9 +71,14 @@ bool refuseNesting() {
 }
 
 std::shared_ptr<const void> holdOf(const ScriptGroupData* group) {
-    std::shared_ptr<const ScriptGroupData> held = group->weak_from_this().lock();
-    if (held) return held;
-    return currentRecordHold();
+    // Every group of a handler set is shared, so it is held without the weak
+    // copy a test would make; a group outside any set (tests build some)
+    // has no owner to share and takes the running hold.
+    try {
+        return group->shared_from_this();
+    } catch (const std::bad_weak_ptr&) {
+        return currentRecordHold();
+    }
 }
 
 // Deletes every action of a list except keep, unlinking each first. A
@@ -146,9 +151,9 @@ ActionRunCode Script::fireEvent(const char* name) { return fireEventWith(name, t
 
 ActionRunCode Script::fireEventWith(const char* name, Script* other) {
     if (!handlerSet) return kRunDone;
-    // The set may be replaced by the handler itself; the group is held.
-    std::shared_ptr<ScriptData> set = handlerSet;
-    return runGroup(set->findGroup(name), other);
+    // The set may be replaced by the handler itself: runGroup holds the
+    // group before anything runs.
+    return runGroup(handlerSet->findGroup(name), other);
 }
 
 void Script::fireEventConcat(const char* prefix, const char* suffix) {
@@ -180,55 +185,73 @@ void Script::queueEvent(const char* name) {
 }
 
 ActionRunCode Script::runHeld(ActionData* const* records, int32_t count, Script* other,
-                              const std::shared_ptr<const void>& holdIn) {
-    // Copies: the records stay alive for the whole run, and a command that
-    // deletes the other object leaves the later commands without one.
-    // Nothing runs on a script that has been deleted earlier in this step.
+                              std::shared_ptr<const void> hold) {
+    // hold is the run's own: the records stay alive for the whole run. other
+    // is kept as a reference, so that a command that deletes the other object
+    // leaves the later commands without one. Nothing runs on a script that
+    // has been deleted earlier in this step.
     if (!isAlive()) return kRunDone;
     ListRun run;
-    std::shared_ptr<const void> hold = holdIn;
-    WeakRef<Script> otherRef(other);
+    // A list run with itself as other (every fired event) needs no
+    // reference: once this script is gone the list ends.
+    const bool otherIsSelf = other == this;
+    WeakRef<Script> otherRef(otherIsSelf ? nullptr : other);
+    auto otherNow = [&] { return otherIsSelf ? this : otherRef.get(); };
     ActionRunCode answer = kRunDone;
     ++gScriptDepth;
+    // What runs straight from its record runs under the list's own hold.
+    RunningAction listHold(hold);
     for (int32_t i = 0; records && i < count; ++i) {
-        if (!records[i]) continue;
-        Action* action = records[i]->createAction(otherRef.get());
-        if (!action) continue;
-        action->recordHold = hold;
+        const ActionData* record = records[i];
+        if (!record) continue;
         ActionRunCode code;
-        {
-            RunningAction running(action);
-            code = action->execute(this);
+        if (record->runAtOnce(this, otherNow(), &code)) {
+            // Such a command finishes or aborts the list; it is never kept.
+            if (code == kRunAbortList) {
+                answer = kRunAbortList;
+                break;
+            }
+            if (!isAlive()) break;
+            continue;
         }
-        bool stop = false;
-        switch (code) {
-        case kRunDone:
-            disposeAction(action);
-            break;
-        case kRunPending:
-            runningList.pushBack(action);
-            break;
-        case kRunBlocking: {
-            uint32_t batch = newQueueBatch();
-            action->queueBatch = batch;
-            runningList.pushBack(action);
-            queueRecords(records, i + 1, count, otherRef.get(), hold, batch);
-            stop = true;
-            break;
-        }
-        case kRunAbortList:
-            disposeAction(action);
-            answer = kRunAbortList;
-            stop = true;
-            break;
-        default:  // handed over, or an unknown answer: the action is elsewhere
-            break;
-        }
-        // A command that deleted this script ends the list here.
-        if (stop || !isAlive()) break;
+        if (runInstance(records, i, count, otherIsSelf ? nullptr : &otherRef, hold, &answer) || !isAlive()) break;
     }
     --gScriptDepth;
     return answer;
+}
+
+bool Script::runInstance(ActionData* const* records, int32_t i, int32_t count, const WeakRef<Script>* otherRef,
+                         const std::shared_ptr<const void>& hold, ActionRunCode* answer) {
+    auto otherNow = [&] { return otherRef ? otherRef->get() : this; };
+    Action* action = records[i]->createAction(otherNow());
+    if (!action) return false;
+    action->recordHold = hold;
+    ActionRunCode code;
+    {
+        RunningAction running(action);
+        code = action->execute(this);
+    }
+    switch (code) {
+    case kRunDone:
+        disposeAction(action);
+        return false;
+    case kRunPending:
+        runningList.pushBack(action);
+        return false;
+    case kRunBlocking: {
+        uint32_t batch = newQueueBatch();
+        action->queueBatch = batch;
+        runningList.pushBack(action);
+        queueRecords(records, i + 1, count, otherNow(), hold, batch);
+        return true;
+    }
+    case kRunAbortList:
+        disposeAction(action);
+        *answer = kRunAbortList;
+        return true;
+    default:  // handed over, or an unknown answer: the action is elsewhere
+        return false;
+    }
 }
 
 void Script::dropBatchAfter(PtrListNode<Action>* node, uint32_t batch) {

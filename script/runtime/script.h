@@ -124,7 +124,14 @@ public:
 
 private:
     ActionRunCode runHeld(ActionData* const* records, int32_t count, Script* other,
-                          const std::shared_ptr<const void>& hold);
+                          std::shared_ptr<const void> hold);
+    // One command of a list run as an instance (made, executed, then kept or
+    // deleted by its answer); true when the list stops there. The other
+    // object is otherRef's, or this script for none. Apart from runHeld,
+    // which mostly runs commands straight from their records.
+    [[gnu::noinline]] bool runInstance(ActionData* const* records, int32_t i, int32_t count,
+                                       const WeakRef<Script>* otherRef, const std::shared_ptr<const void>& hold,
+                                       ActionRunCode* answer);
     void queueRecords(ActionData* const* records, int32_t from, int32_t count, Script* other,
                       const std::shared_ptr<const void>& hold, uint32_t batch);
     void dropBatchAfter(PtrListNode<Action>* node, uint32_t batch);

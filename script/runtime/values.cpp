@@ -49,11 +49,121 @@ const char* writeRegister(Bank bank, int slot, const char* text) {
 }
 }  // namespace
 
+namespace {
+// Both names from the second character on, of one length; a token is never empty.
+bool sameNameFromSecond(const char* name, const char* token) {
+    return name[0] && strEquals(name + 1, token + 1);
+}
+
+bool isScope(char c) { return c == '#' || c == '$' || c == '%' || c == '&' || c == '@'; }
+
+// Only texts that resolveValue gives back as they are.
+bool standsForItself(const char* token) {
+    if (!token[0]) return true;
+    if (isScope(token[0])) return false;
+    if (token[0] == 'V' && isDigit(token[1])) return false;
+    if (token[1] && !token[2]) {
+        switch (token[0]) {
+        case 'b':
+        case 'v':
+        case 'x':
+        case 'm':
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+TokenForm classifyToken(const char* token) {
+    TokenForm form{TokenShape::Other, 0, 0};
+    // No text at all resolves through the text path, which gives "".
+    if (!token) return form;
+    form.number = parseInt(token);
+    if (token[0] && isScope(token[0])) {
+        form.shape = TokenShape::Scoped;
+        form.nameKey = varNameKey(token);
+    } else if (standsForItself(token)) {
+        form.shape = TokenShape::Text;
+    }
+    return form;
+}
+
+char** newTokenBlock(int32_t count) {
+    static_assert(alignof(TokenForm) <= alignof(char*), "forms follow the pointers");
+    const size_t n = static_cast<size_t>(count);
+    char** items = static_cast<char**>(::operator new(n * (sizeof(char*) + sizeof(TokenForm))));
+    for (size_t i = 0; i < n; ++i) items[i] = nullptr;
+    return items;
+}
+
+void deleteTokenBlock(char** items) { ::operator delete(items); }
+
+void classifyTokens(TokenList& list) {
+    if (list.count <= 0) return;
+    auto* forms = reinterpret_cast<TokenForm*>(list.items + list.count);
+    for (int32_t i = 0; i < list.count; ++i) new (&forms[i]) TokenForm(classifyToken(list.items[i]));
+    list.classified = true;
+}
+
+namespace {
+// The first variable of the list with the key and the name; inline in both
+// lookups, one of which runs for every variable a record names.
+[[gnu::always_inline]] inline Var* scanVars(const PtrList<Var>* list, const char* token, uint32_t nameKey) {
+    for (PtrListNode<Var>* n = list->first; n; n = n->next) {
+        Var* v = n->value;
+        if (v->nameKey == nameKey && sameNameFromSecond(v->name, token)) return v;
+    }
+    return nullptr;
+}
+}  // namespace
+
+Var* findVarInList(const char* token, uint32_t nameKey, const PtrList<Var>* list) {
+    if (!token || !token[0] || !list) return nullptr;
+    return scanVars(list, token, nameKey);
+}
+
 Var* findVarInList(const char* token, const PtrList<Var>* list) {
     if (!token || !list) return nullptr;
-    for (PtrListNode<Var>* n = list->first; n; n = n->next)
-        if (strEqualsFromSecond(n->value->name, token)) return n->value;
-    return nullptr;
+    return findVarInList(token, varNameKey(token), list);
+}
+
+Var* resolveVar(const TokenList& list, int32_t i, Script* self, Script* other) {
+    const TokenForm* form = list.formAt(i);
+    if (!form || form->shape != TokenShape::Scoped) return resolveVar(list.at(i), self, other);
+    const char* token = list.items[i];
+    // An object's own variables are the ones most named.
+    const PtrList<Var>* vars = token[0] == '%' ? (self ? &self->variables : nullptr) : scopeList(token[0], self, other);
+    return vars ? scanVars(vars, token, form->nameKey) : nullptr;
+}
+
+const char* resolveNamedValue(const TokenList& list, int32_t i, Script* self, Script* other) {
+    const TokenForm* form = list.formAt(i);
+    if (!form) return resolveValue(list.at(i), self, other);
+    switch (form->shape) {
+    case TokenShape::Text: return list.items[i];
+    case TokenShape::Scoped: {
+        // A name that finds no variable stands for itself.
+        Var* v = resolveVar(list, i, self, other);
+        return v ? v->value : list.items[i];
+    }
+    default: return resolveValue(list.items[i], self, other);
+    }
+}
+
+int32_t resolveNamedInt(const TokenList& list, int32_t i, Script* self, Script* other) {
+    const TokenForm* form = list.formAt(i);
+    if (!form) return resolveInt(list.at(i), self, other);
+    switch (form->shape) {
+    case TokenShape::Text: return form->number;
+    case TokenShape::Scoped: {
+        Var* v = resolveVar(list, i, self, other);
+        return v ? parseInt(v->value) : form->number;
+    }
+    default: return resolveInt(list.items[i], self, other);
+    }
 }
 
 Var* resolveVar(const char* token, Script* self, Script* other) {

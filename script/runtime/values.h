@@ -16,6 +16,7 @@
 #pragma once
 #include <cstdint>
 
+#include "script/runtime/token_list.h"
 #include "services/core/ptr_list.h"
 
 class Script;
@@ -34,6 +35,23 @@ const char* findPathValue(const char* const* tokens, int32_t count, Script* self
 const char* resolvePathValue(const char* const* tokens, int32_t count, Script* self, Script* other);
 // First variable whose name equals token from the second character on.
 Var* findVarInList(const char* token, const PtrList<Var>* list);
+// findVarInList with the token's varNameKey already known.
+Var* findVarInList(const char* token, uint32_t nameKey, const PtrList<Var>* list);
+
+// Token i of a record's list (none past its end), resolved as the functions
+// above resolve its text: what the record fixed is taken from its form.
+Var* resolveVar(const TokenList& list, int32_t i, Script* self, Script* other);
+const char* resolveNamedValue(const TokenList& list, int32_t i, Script* self, Script* other);
+int32_t resolveNamedInt(const TokenList& list, int32_t i, Script* self, Script* other);
+// Inline for the constants, which need nothing looked up.
+inline const char* resolveValue(const TokenList& list, int32_t i, Script* self, Script* other) {
+    const TokenForm* form = list.formAt(i);
+    return form && form->shape == TokenShape::Text ? list.items[i] : resolveNamedValue(list, i, self, other);
+}
+inline int32_t resolveInt(const TokenList& list, int32_t i, Script* self, Script* other) {
+    const TokenForm* form = list.formAt(i);
+    return form && form->shape == TokenShape::Text ? form->number : resolveNamedInt(list, i, self, other);
+}
 
 // The number's text through the scratch register, then into the variable or
 // register the target names. No target: nothing is written.

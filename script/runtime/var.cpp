@@ -62,11 +62,13 @@ Var::~Var() {
 
 void Var::set(const char* newName, const char* newValue) {
     copyTextBounded(name, newName, kVarNameSize);
+    nameKey = varNameKey(name);
     copyTextBounded(value, newValue, kVarValueSize);
 }
 
 void Var::setInt(const char* newName, int32_t n) {
     copyTextBounded(name, newName, kVarNameSize);
+    nameKey = varNameKey(name);
     setValueInt(n);
 }
 
@@ -76,22 +78,34 @@ void Var::setValueInt(int32_t n) { intToText(n, value); }
 
 void Var::applyOp(const char* operand, int32_t op) {
     if (!operand) operand = "";
+    applyOp(operand, op == kOpSet || op == kOpAppend ? 0 : parseInt(operand), op);
+}
+
+namespace {
+// The two text operators; apart, so that arithmetic needs no buffer.
+[[gnu::noinline]] void applyTextOp(char* value, const char* operand, int32_t op) {
+    if (operand[0] == '^') ++operand;
+    if (op == kOpSet) {
+        copyTextBounded(value, operand, kVarValueSize);
+        return;
+    }
+    // The operand may be this very value: copy it first.
+    char tail[kVarValueSize];
+    copyTextBounded(tail, operand, kVarValueSize);
+    size_t used = std::strlen(value);
+    copyTextBounded(value + used, tail, kVarValueSize - static_cast<int>(used));
+}
+}  // namespace
+
+void Var::applyOp(const char* operand, int32_t operandNumber, int32_t op) {
+    if (!operand) operand = "";
     if (op == kOpSet || op == kOpAppend) {
-        if (operand[0] == '^') ++operand;
-        if (op == kOpSet) {
-            setValue(operand);
-        } else {
-            // The operand may be this very value: copy it first.
-            char tail[kVarValueSize];
-            copyTextBounded(tail, operand, kVarValueSize);
-            size_t used = std::strlen(value);
-            copyTextBounded(value + used, tail, kVarValueSize - static_cast<int>(used));
-        }
+        applyTextOp(value, operand, op);
         return;
     }
     int32_t cur = parseInt(value);
     int32_t result = cur;
-    computeValueOp(op, cur, parseInt(operand), &result);
+    computeValueOp(op, cur, operandNumber, &result);
     setValueInt(result);
 }
 
@@ -199,6 +213,7 @@ void Var::read(FileStream& stream) {
     std::vector<Pending> stack;
     auto readOne = [&stream](Var* v) {
         stream.readMaskedString(v->name, kVarNameSize);
+        v->nameKey = varNameKey(v->name);
         stream.readMaskedString(v->value, kVarValueSize);
         return stream.readI32();
     };

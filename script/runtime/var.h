@@ -32,6 +32,8 @@ public:
     // percent, floor to multiple, next multiple, remainder) with a resolved
     // operand; any other operator rewrites the value as its own integer.
     void applyOp(const char* operand, int32_t op);
+    // applyOp with the number the operand reads as already known.
+    void applyOp(const char* operand, int32_t operandNumber, int32_t op);
 
     Var* findChild(const char* childName) const;
     bool hasChild(const char* childName) const;
@@ -54,10 +56,22 @@ public:
     // A deep copy: name, value and children.
     Var* clone() const;
 
+    // Written by set, setInt and read only: they keep nameKey with it.
     char name[kVarNameSize] = {};
     char value[kVarValueSize] = {};
     PtrList<Var> children{};
+    // varNameKey of the name: lookups compare it before the text.
+    uint32_t nameKey = 0;
 };
+
+// The key by which variables are looked up: a hash of the name from its
+// second character on (the scope character does not count).
+inline uint32_t varNameKey(const char* name) {
+    uint32_t key = 2166136261u;
+    if (!name || !name[0]) return key;
+    for (const char* c = name + 1; *c; ++c) key = (key ^ static_cast<unsigned char>(*c)) * 16777619u;
+    return key;
+}
 
 // Takes a variable out of use at once: it and every descendant read as absent
 // through WeakRef, and the memory is freed by deleteRetired(). The caller has

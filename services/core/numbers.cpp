@@ -29,12 +29,14 @@ uint32_t digitSum(const Char* begin, const Char* end) {
     return sum;
 }
 
+// The same sum as digitSum up to the terminator, in one pass from the left:
+// the wrapped arithmetic gives the same result in either order.
 template <typename Char>
 int32_t parseIntOf(const Char* s) {
-    const Char* end = s;
-    while (*end) ++end;
     bool negative = *s == '-';
-    uint32_t sum = digitSum(negative ? s + 1 : s, end);
+    if (negative) ++s;
+    uint32_t sum = 0;
+    for (; *s; ++s) sum = sum * 10u + (static_cast<uint32_t>(static_cast<std::make_unsigned_t<Char>>(*s)) - 48u);
     if (negative) sum = 0u - sum;
     return static_cast<int32_t>(sum);
 }
@@ -55,8 +57,6 @@ Char* groupDigitsOf(Char* dst, const Char* src, Char separator) {
 }
 
 }  // namespace
-
-int32_t parseInt(const char* s) { return parseIntOf(s); }
 
 int32_t parseIntW(const char16_t* s) { return parseIntOf(s); }
 
@@ -82,17 +82,29 @@ int32_t truncToInt(float v) {
 }
 
 char* intToText(int32_t value, char* buffer) {
+    static const char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    char digits[10];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + magnitude % 10u);
-        magnitude /= 10u;
-    } while (magnitude);
     char* out = buffer;
     if (value < 0) *out++ = '-';
-    while (n) *out++ = digits[--n];
-    *out = '\0';
+    // Counted first, so the digits go straight to their places, two at a time.
+    int n = 1;
+    for (uint32_t rest = magnitude; rest >= 10u; rest /= 10u) ++n;
+    out[n] = '\0';
+    while (magnitude >= 100u) {
+        const uint32_t pair = (magnitude % 100u) * 2u;
+        magnitude /= 100u;
+        out[--n] = kPairs[pair + 1];
+        out[--n] = kPairs[pair];
+    }
+    if (magnitude >= 10u) {
+        out[1] = kPairs[magnitude * 2u + 1];
+        out[0] = kPairs[magnitude * 2u];
+    } else {
+        out[0] = static_cast<char>('0' + magnitude);
+    }
     return buffer;
 }
 

@@ -7,6 +7,7 @@
 // to the copy, append and grouping functions must be large enough; nothing
 // here checks them (use the *Bounded copies where the size is known).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,7 +21,13 @@ char* strAppendFrom(char* dst, const char* src, int start);
 char* substringFrom(char* dst, const char* src, int start);
 char* strJoin(const char* a, const char* b);     // new[]
 // The engine's name comparison: same length, same bytes, case-sensitive.
-bool strEquals(const char* a, const char* b);
+// Inline: names are compared all the time and most differ early.
+inline bool strEquals(const char* a, const char* b) {
+    for (size_t i = 0;; ++i) {
+        if (a[i] != b[i]) return false;
+        if (!a[i]) return true;
+    }
+}
 // Same length and the same bytes from index 1 on (the scope character is ignored).
 bool strEqualsFromSecond(const char* a, const char* b);
 int strLength(const char* s);
@@ -60,7 +67,15 @@ std::u16string utf8ToWide(const std::string& s);
 // Decimal parsers without validation: every character counts by its code at
 // its power of ten, so "1a" gives 59 and ".5" read as a float gives -15. Sums
 // wrap at 32 bits.
-int32_t parseInt(const char* s);
+// Inline: values are read as numbers all the time. One pass from the left
+// gives the same wrapped sum as counting each digit at its power of ten.
+inline int32_t parseInt(const char* s) {
+    const bool negative = *s == '-';
+    if (negative) ++s;
+    uint32_t sum = 0;
+    for (; *s; ++s) sum = sum * 10u + (static_cast<uint32_t>(static_cast<unsigned char>(*s)) - 48u);
+    return static_cast<int32_t>(negative ? 0u - sum : sum);
+}
 int32_t parseIntW(const char16_t* s);
 float parseFloat(const char* s);
 // Truncation toward zero, saturating where the value has no int32; NaN gives 0.

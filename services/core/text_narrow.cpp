@@ -38,10 +38,6 @@ char* strJoin(const char* a, const char* b) {
     return joined;
 }
 
-bool strEquals(const char* a, const char* b) {
-    return std::strcmp(a, b) == 0;
-}
-
 bool strEqualsFromSecond(const char* a, const char* b) {
     size_t na = std::strlen(a);
     if (na != std::strlen(b)) return false;

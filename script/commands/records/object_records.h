@@ -10,6 +10,7 @@ public:
 
 protected:
     Action* makeAction(Script* other) const override;
+    bool runAtOnce(Script* self, Script* other, ActionRunCode* code) const override;
 };
 
 class ActionDataSetAction : public CommandRecordOf<ActionDataSetAction, 18> {

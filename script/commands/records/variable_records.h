@@ -27,6 +27,7 @@ public:
     const TokenList& source() const { return tokens(2); }
 
 protected:
+    bool runAtOnce(Script* self, Script* other, ActionRunCode* code) const override;
     Action* makeAction(Script* other) const override;
 };
 
@@ -39,6 +40,7 @@ public:
     const CommandList& elseCommands() const { return commands(4); }
 
 protected:
+    bool runAtOnce(Script* self, Script* other, ActionRunCode* code) const override;
     Action* makeAction(Script* other) const override;
 };
 
@@ -108,6 +110,7 @@ public:
     const CommandList& elseCommands() const { return commands(8); }
 
 protected:
+    bool runAtOnce(Script* self, Script* other, ActionRunCode* code) const override;
     Action* makeAction(Script* other) const override;
 };
 

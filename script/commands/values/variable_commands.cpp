@@ -68,40 +68,81 @@ ActionRunCode ActionAddVar::execute(Script* self) {
     return kRunDone;
 }
 
-ActionRunCode ActionSetVar::execute(Script* self) {
-    const TokenList& target = record->target();
-    const TokenList& source = record->source();
-    Script* o = other.get();
+namespace {
+
+// SetVar, IfVar and IfVars always finish at once: the runner runs them
+// straight from the record, and their instances (made for a list that waits)
+// run the same functions.
+// SetVar with a path on either side; apart, so that the one-token form
+// stays small.
+[[gnu::noinline]] ActionRunCode runSetVarPath(const ActionDataSetVar& record, Script* self, Script* o) {
+    const TokenList& target = record.target();
+    const TokenList& source = record.source();
+    const int32_t op = record.valueOperator();
     std::string text;
     if (target.count == 1) {
         if (!pathText(source, self, o, text)) return kRunDone;
-        applyValueOp(target.first(), text.c_str(), record->valueOperator(), self, o);
+        applyValueOp(target.first(), text.c_str(), op, self, o);
     } else if (target.count > 1) {
         Var* var = resolveVarPath(target.items, target.count, self, o);
         if (!var || !pathText(source, self, o, text)) return kRunDone;
-        var->applyOp(text.c_str(), record->valueOperator());
+        var->applyOp(text.c_str(), op);
     }
     return kRunDone;
 }
 
-ActionRunCode ActionIfVar::execute(Script* self) {
-    Script* o = other.get();
-    bool condition = evaluateVarCondition(record->left(), record->comparison(), record->right(), self, o);
-    return runNested(condition ? record->thenCommands() : record->elseCommands(), self, o);
+[[gnu::always_inline]] inline ActionRunCode runSetVar(const ActionDataSetVar& record, Script* self, Script* o) {
+    const TokenList& target = record.target();
+    const TokenList& source = record.source();
+    const int32_t op = record.valueOperator();
+    if (target.count == 1 && source.count == 1) {
+        // The source is resolved here and once more as it is applied.
+        const char* text = resolveValue(source, 0, self, o);
+        Var* var = resolveVar(target, 0, self, o);
+        if (!var) {
+            applyRegisterOp(target.first(), text, op, self, o);
+            return kRunDone;
+        }
+        const TokenForm* form = source.formAt(0);
+        // A text that stands for itself resolves to itself again.
+        if (form->shape == TokenShape::Text) var->applyOp(text, form->number, op);
+        else var->applyOp(resolveValue(text, self, o), op);
+        return kRunDone;
+    }
+    return runSetVarPath(record, self, o);
 }
 
-ActionRunCode ActionIfVars::execute(Script* self) {
-    Script* o = other.get();
-    bool first = evaluateVarCondition(record->left1(), record->comparison1(), record->right1(), self, o);
-    bool second = evaluateVarCondition(record->left2(), record->comparison2(), record->right2(), self, o);
+ActionRunCode runIfVar(const ActionDataIfVar& record, Script* self, Script* o) {
+    bool condition = evaluateVarCondition(record.left(), record.comparison(), record.right(), self, o);
+    return runNested(condition ? record.thenCommands() : record.elseCommands(), self, o);
+}
+
+ActionRunCode runIfVars(const ActionDataIfVars& record, Script* self, Script* o) {
+    bool first = evaluateVarCondition(record.left1(), record.comparison1(), record.right1(), self, o);
+    bool second = evaluateVarCondition(record.left2(), record.comparison2(), record.right2(), self, o);
     bool condition = false;
-    switch (record->combination()) {
+    switch (record.combination()) {
     case 0: condition = first && second; break;
     case 1: condition = first || second; break;
     default: condition = false; break;
     }
-    return runNested(condition ? record->thenCommands() : record->elseCommands(), self, o);
+    return runNested(condition ? record.thenCommands() : record.elseCommands(), self, o);
 }
+
+}  // namespace
+
+#define MARVENNE_RUNS_AT_ONCE(Name)                                                            \
+    ActionRunCode Action##Name::execute(Script* self) { return run##Name(*record, self, other.get()); } \
+    bool ActionData##Name::runAtOnce(Script* self, Script* other, ActionRunCode* code) const {   \
+        *code = run##Name(*this, self, other);                                                   \
+        return true;                                                                             \
+    }
+
+MARVENNE_RUNS_AT_ONCE(SetVar)
+MARVENNE_RUNS_AT_ONCE(IfVar)
+MARVENNE_RUNS_AT_ONCE(IfVars)
+
+#undef MARVENNE_RUNS_AT_ONCE
 
 ActionRunCode ActionWaitVar::execute(Script* self) {
     Script* o = other.get();
