@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ struct NestCase {
     int bodies;        // loops around the command that nests again
     size_t stackSize;  // 0: the test's own thread
 };
+
+// Names the case in the test's output instead of dumping its bytes.
+void PrintTo(const NestCase& c, std::ostream* out) { *out << c.name; }
 
 class StackRoomTest : public LevelFixture {
 protected:
