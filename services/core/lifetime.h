@@ -33,14 +33,21 @@ public:
         if (lifeline_) lifeline_->alive = false;
     }
 
-    // Made when first asked for (a WeakRef taken, a retire): most actions
-    // are made, run and freed with nothing ever referring to them.
+    // Made when first asked for (a WeakRef taken): most actions are made,
+    // run and freed with nothing ever referring to them.
     const std::shared_ptr<Lifeline>& lifeline() const {
-        if (!lifeline_) lifeline_ = newLifeline();
+        if (!lifeline_) {
+            lifeline_ = newLifeline();
+            lifeline_->alive = !gone_;
+        }
         return lifeline_;
     }
-    // Without a lifeline nothing has retired it.
-    bool isAlive() const { return !lifeline_ || lifeline_->alive; }
+    bool isAlive() const { return !gone_; }
+    // Reads as absent from now on, for this and every WeakRef to it.
+    void markGone() {
+        gone_ = true;
+        if (lifeline_) lifeline_->alive = false;
+    }
 
 private:
     // The blocks are recycled: lifelines come and go with the actions.
@@ -49,6 +56,9 @@ private:
     }
 
     mutable std::shared_ptr<Lifeline> lifeline_;
+    // Kept here too, so that the runners' checks after every command read
+    // the object itself.
+    bool gone_ = false;
 };
 
 template <typename T>
