@@ -65,7 +65,8 @@ TEST_F(ScriptLifetime, HandlerThatDeletesItsOwnScriptFromTheRunningList) {
     EXPECT_EQ(takeTrace(), "wait wait ~wait kill ~kill");
     EXPECT_EQ(gScriptDepth, -1);
     deleteRetired();
-    EXPECT_EQ(takeTrace(), "~after ~queued");
+    // The other group, queued and never reached, made no action.
+    EXPECT_EQ(takeTrace(), "~after");
 }
 
 TEST_F(ScriptLifetime, UpdateThatDeletesItsOwnScript) {

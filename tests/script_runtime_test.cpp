@@ -145,6 +145,20 @@ TEST_F(ScriptRuntime, HandedOverFromTheRunningListUnlinksWithoutDeleting) {
     EXPECT_EQ(listSize(script.updateList), 1);
 }
 
+TEST_F(ScriptRuntime, QueuedGroupsRunTheirOwnRecordsAfterTheSetIsReplaced) {
+    Script script;
+    script.setHandlerSet(makeTestSet({{"a", {new TestCommand("ret", {4}), new TestCommand("skipped")}},
+                                      {"b", {new TestCommand("other")}}}));
+    script.queueEvent("a");
+    script.queueEvent("b");
+    // The groups queued stay with the script's old set.
+    script.setHandlerSet(makeTestSet({{"a", {new TestCommand("new")}}}));
+    script.stepRunningList();
+    // The Return of "a" drops the rest of "a" only.
+    EXPECT_EQ(takeTrace(), "ret ~skipped ~ret other ~other");
+    EXPECT_EQ(listSize(script.runningList), 0);
+}
+
 TEST_F(ScriptRuntime, AbortInTheRunningListDropsOnlyTheRestOfItsOwnList) {
     Script script;
     script.setHandlerSet(makeTestSet({{"a", {new TestCommand("wait", {3, 0}), new TestCommand("ret", {4}),

@@ -136,13 +136,12 @@ void Object::finishInit() {
 bool Object::update() {
     if (!active) return false;
     beginFrame();
-    // A handler that deletes the object retires it: its lifeline stays
-    // readable through the step, and is read once per list.
-    const Lifeline& life = *lifeline();
+    // A handler that deletes the object retires it: it stays readable
+    // through the step.
     stepRunningList();
-    if (!life.alive) return false;
+    if (!isAlive()) return false;
     stepUpdateList();
-    if (!life.alive) return false;
+    if (!isAlive()) return false;
     if (view) view->update();
     for (PtrListNode<ObjectView>* n = extraViews.first; n; n = n->next) n->value->update();
     if (gui) gui->updateRoot();

@@ -17,7 +17,9 @@
 //    command list in it, outlives the handler set being replaced or its
 //    script being deleted. Script::runCommands with bare records (the body of
 //    IfVar, For, ...) takes the hold of the action that is running now;
-//    Script::runGroup takes the group's own.
+//    Script::runGroup takes the group's own. A group queued to run later
+//    (Script::queueGroup) is one entry holding the group until the step
+//    reaches it and makes its actions.
 //
 // 3. Scripts. A script that may be running (a level, screen, object or
 //    widget deleted by a command, a process closing or reloading from its own

@@ -81,6 +81,22 @@ std::shared_ptr<const void> holdOf(const ScriptGroupData* group) {
     }
 }
 
+// The commands of a group queued to run later, kept as one entry until the
+// running list reaches it: a level queues every placed object's onCreate at
+// load, and an action each would all be alive at once before the first
+// frame. Making an instance only binds it to its record and other object,
+// so making them when the step reaches the entry runs the same commands.
+constexpr int32_t kQueuedCommandsKind = -2;
+
+class QueuedCommands final : public Action {
+public:
+    QueuedCommands(ActionData* const* records, int32_t count) : records(records), count(count) {
+        kind = kQueuedCommandsKind;
+    }
+    ActionData* const* records;
+    int32_t count;
+};
+
 // Deletes every action of a list except keep, unlinking each first. A
 // destructor may change the list (a process's level firing its last event),
 // so the walk starts again from the head after each deletion; only keep is
@@ -176,7 +192,27 @@ void Script::queueRecords(ActionData* const* records, int32_t from, int32_t coun
 
 void Script::queueGroup(const ScriptGroupData* group) {
     if (!group || group->commandCount() <= 0) return;
-    queueRecords(group->commandRecords(), 0, group->commandCount(), this, holdOf(group), newQueueBatch());
+    auto* queued = new QueuedCommands(group->commandRecords(), group->commandCount());
+    queued->recordHold = holdOf(group);
+    queued->queueBatch = newQueueBatch();
+    runningList.pushBack(queued);
+}
+
+PtrListNode<Action>* Script::expandQueued(PtrListNode<Action>* node) {
+    auto* queued = static_cast<QueuedCommands*>(node->value);
+    PtrListNode<Action>* at = node;
+    for (int32_t i = 0; i < queued->count; ++i) {
+        const ActionData* record = queued->records[i];
+        if (!record) continue;
+        Action* action = record->createAction(this);
+        if (!action) continue;
+        action->recordHold = queued->recordHold;
+        action->queueBatch = queued->queueBatch;
+        at = runningList.insertAfterNode(at, action);
+    }
+    PtrListNode<Action>* next = runningList.unlinkNode(node);
+    delete queued;
+    return next;
 }
 
 void Script::queueEvent(const char* name) {
@@ -282,6 +318,10 @@ bool Script::stepRunningListNow() {
     PtrListNode<Action>* node = runningList.first;
     while (node) {
         Action* action = node->value;
+        if (action->kind == kQueuedCommandsKind) {
+            node = expandQueued(node);
+            continue;
+        }
         executingNow = action;
         ActionRunCode code;
         {

@@ -71,8 +71,9 @@ public:
     ActionRunCode fireEvent(const char* name);
     ActionRunCode fireEventWith(const char* name, Script* other);
     void fireEventConcat(const char* prefix, const char* suffix);
-    // Creates an action for every command (other = this script) and appends
-    // them to the running list without executing them.
+    // Queues the group's commands (other = this script) at the end of the
+    // running list without executing them; their actions are made when the
+    // list's step reaches them.
     void queueGroup(const ScriptGroupData* group);
     void queueEvent(const char* name);
 
@@ -134,6 +135,8 @@ private:
                                        ActionRunCode* answer);
     void queueRecords(ActionData* const* records, int32_t from, int32_t count, Script* other,
                       const std::shared_ptr<const void>& hold, uint32_t batch);
+    // Makes the actions of a queued group in its place; the node after them.
+    PtrListNode<Action>* expandQueued(PtrListNode<Action>* node);
     void dropBatchAfter(PtrListNode<Action>* node, uint32_t batch);
     // False when the nesting guard refused the step.
     bool stepRunningListNow();

@@ -33,14 +33,16 @@ enum MergeMode : int32_t {
     kMergeAppend = 3,
 };
 
-class ScriptGroupData : public std::enable_shared_from_this<ScriptGroupData> {
+// Final and without a virtual destructor: one of each per group and per set
+// of every placed object with a block of its own, kept small.
+class ScriptGroupData final : public std::enable_shared_from_this<ScriptGroupData> {
 public:
     ScriptGroupData(const char* groupName, int32_t groupMergeMode);
     explicit ScriptGroupData(FileStream& stream);
     // Name duplicated, merge mode kept, every record cloned.
     ScriptGroupData(const ScriptGroupData& source);
     ScriptGroupData& operator=(const ScriptGroupData&) = delete;
-    virtual ~ScriptGroupData();
+    ~ScriptGroupData();
 
     int32_t commandCount() const { return commands ? commands->count : 0; }
     ActionData* const* commandRecords() const { return commands ? commands->slots : nullptr; }
@@ -55,14 +57,14 @@ public:
     PtrArray<ActionData>* commands = nullptr;  // none when empty
 };
 
-class ScriptData {
+class ScriptData final {
 public:
     ScriptData() = default;
     explicit ScriptData(FileStream& stream);
     // The same groups, shared.
     ScriptData(const ScriptData& source) = default;
     ScriptData& operator=(const ScriptData&) = delete;
-    virtual ~ScriptData() = default;
+    ~ScriptData() = default;
 
     ScriptGroupData* findGroup(const char* name) const;
     // prefix and suffix joined in gEventNameBuffer, then findGroup.

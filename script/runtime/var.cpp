@@ -27,7 +27,7 @@ void markSubtreeAbsent(Var* var) {
         Var* v = pending.back();
         pending.pop_back();
         for (PtrListNode<Var>* n = v->children.first; n; n = n->next) {
-            n->value->lifeline()->alive = false;
+            n->value->markGone();
             pending.push_back(n->value);
         }
     }

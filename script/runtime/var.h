@@ -56,12 +56,13 @@ public:
     // A deep copy: name, value and children.
     Var* clone() const;
 
+    // varNameKey of the name: lookups compare it before the text. First, in
+    // the room the base leaves after its flag.
+    uint32_t nameKey = 0;
     // Written by set, setInt and read only: they keep nameKey with it.
     char name[kVarNameSize] = {};
     char value[kVarValueSize] = {};
     PtrList<Var> children{};
-    // varNameKey of the name: lookups compare it before the text.
-    uint32_t nameKey = 0;
 };
 
 // The key by which variables are looked up: a hash of the name from its

@@ -9,7 +9,7 @@ std::vector<Tracked*>& retiredObjects() {
 
 void retire(Tracked* object) {
     if (!object || !object->isAlive()) return;
-    object->lifeline()->alive = false;
+    object->markGone();
     retiredObjects().push_back(object);
 }
 

@@ -25,22 +25,40 @@ struct Lifeline {
 
 class Tracked {
 public:
-    Tracked() : lifeline_(newLifeline()) {}
+    Tracked() = default;
     // A copy is a new thing with its own lifeline.
-    Tracked(const Tracked&) : lifeline_(newLifeline()) {}
+    Tracked(const Tracked&) {}
     Tracked& operator=(const Tracked&) { return *this; }
-    virtual ~Tracked() { lifeline_->alive = false; }
+    virtual ~Tracked() {
+        if (lifeline_) lifeline_->alive = false;
+    }
 
-    const std::shared_ptr<Lifeline>& lifeline() const { return lifeline_; }
-    bool isAlive() const { return lifeline_->alive; }
+    // Made when first asked for (a WeakRef taken): most actions are made,
+    // run and freed with nothing ever referring to them.
+    const std::shared_ptr<Lifeline>& lifeline() const {
+        if (!lifeline_) {
+            lifeline_ = newLifeline();
+            lifeline_->alive = !gone_;
+        }
+        return lifeline_;
+    }
+    bool isAlive() const { return !gone_; }
+    // Reads as absent from now on, for this and every WeakRef to it.
+    void markGone() {
+        gone_ = true;
+        if (lifeline_) lifeline_->alive = false;
+    }
 
 private:
-    // Every action has one: the blocks are recycled.
+    // The blocks are recycled: lifelines come and go with the actions.
     static std::shared_ptr<Lifeline> newLifeline() {
         return std::allocate_shared<Lifeline>(blockpool::Allocator<Lifeline>());
     }
 
-    std::shared_ptr<Lifeline> lifeline_;
+    mutable std::shared_ptr<Lifeline> lifeline_;
+    // Kept here too, so that the runners' checks after every command read
+    // the object itself.
+    bool gone_ = false;
 };
 
 template <typename T>

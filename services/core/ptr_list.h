@@ -35,6 +35,9 @@ struct PtrList {
     Node* insertAfter(T* existing, T* value) {
         Node* at = findNode(existing);
         if (!at) return pushBack(value);
+        return insertAfterNode(at, value);
+    }
+    Node* insertAfterNode(Node* at, T* value) {
         Node* n = new Node;
         n->value = value;
         n->prev = at;
