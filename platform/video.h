@@ -9,6 +9,7 @@
 // Texts crossing this boundary are UTF-8.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,11 @@ public:
     const Matrix& projection() const { return projection_; }
     BlendMode blend() const { return blend_; }
     void setWorld(const Matrix& m) { world_ = m; }
+    // Rows 0 to 2 of m and the translation row given, written straight in.
+    void setWorldRows(const Matrix& m, const float (&row3)[4]) {
+        std::memcpy(world_.m[0], m.m[0], sizeof world_.m[0] * 3);
+        std::memcpy(world_.m[3], row3, sizeof world_.m[3]);
+    }
     virtual void setProjection(const Matrix& m) { projection_ = m; }
     void setBlend(BlendMode mode) { blend_ = mode; }
 

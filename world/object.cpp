@@ -167,11 +167,11 @@ namespace {
 // That times saved gives the same rows 0 to 2 for every object drawn under
 // one saved transform (UnturnedBase::rows); row 3 is summed here in the
 // product's own order.
-void setUnturnedRow(platform::Matrix& world, float x, float y, const platform::Matrix& saved) {
+void setUnturnedRow(float (&row)[4], float x, float y, const platform::Matrix& saved) {
     const float tx = 0.0f + x;
     const float ty = 0.0f + -y;
     for (int j = 0; j < 4; ++j)
-        world.m[3][j] = tx * saved.m[0][j] + ty * saved.m[1][j] + 0.0f * saved.m[2][j] + 1.0f * saved.m[3][j];
+        row[j] = tx * saved.m[0][j] + ty * saved.m[1][j] + 0.0f * saved.m[2][j] + 1.0f * saved.m[3][j];
 }
 
 // The rows 0 to 2 are kept while the caller's transform stays the same.
@@ -183,7 +183,7 @@ platform::Matrix unturnedWorld(float x, float y, const platform::Matrix& saved) 
         known = true;
     }
     platform::Matrix world = last.rows;
-    setUnturnedRow(world, x, y, saved);
+    setUnturnedRow(world.m[3], x, y, saved);
     return world;
 }
 
@@ -222,9 +222,9 @@ bool Object::renderUnder(platform::Video& video, const UnturnedBase& base) {
         renderOn(video);
         return false;
     }
-    platform::Matrix world = base.rows;
-    setUnturnedRow(world, x, y, base.saved);
-    video.setWorld(world);
+    float row[4];
+    setUnturnedRow(row, x, y, base.saved);
+    video.setWorldRows(base.rows, row);
     drawViewsOn(video);
     return true;
 }

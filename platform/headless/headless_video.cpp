@@ -206,18 +206,26 @@ void HeadlessVideo::setProjection(const Matrix& m) {
     drawsAtProjection_ = drawCalls_;
 }
 
+// Doubles as the vector's own growth does, so the record keeps its footprint.
+void HeadlessVideo::growOps() { ops_.reserve(ops_.size() + std::max<size_t>(ops_.size(), 1)); }
+
+__attribute__((noinline)) void HeadlessVideo::drawFrameQuadAfterGrowing(TextureId tex, float x0, float x1, float y0,
+                                                                       float y1, float uAtX0, float uAtX1,
+                                                                       float vAtY1, float vAtY0, uint32_t argb,
+                                                                       int frame) {
+    growOps();
+    HeadlessVideo::drawFrameQuad(tex, x0, x1, y0, y1, uAtX0, uAtX1, vAtY1, vAtY0, argb, frame);
+}
+
 inline RecordedDraw& HeadlessVideo::newDraw(TextureId texture, int frame, uint32_t argb) {
     ++drawCalls_;
-    // Built in place: a draw is recorded for every quad of every frame.
-    RecordedOp& op = ops_.emplace_back();
-    op.isDraw = true;
-    RecordedDraw& d = op.draw;
-    d.texture = texture;
-    d.frame = frame;
-    d.color = argb;
-    d.blend = blend_;
-    d.projectionIndex = projectionIndex_;
-    return d;
+    if (ops_.size() == ops_.capacity()) growOps();
+    // Never full here: the growth kept apart leaves the append small enough
+    // to be inlined.
+    if (ops_.size() == ops_.capacity()) __builtin_unreachable();
+    // Built in place, each field written once: a draw is recorded for every
+    // quad of every frame.
+    return ops_.emplace_back(texture, frame, argb, blend_, projectionIndex_).draw;
 }
 
 void HeadlessVideo::drawQuad(TextureId tex, const QuadVertex v[4], int frame) {
@@ -242,6 +250,12 @@ void HeadlessVideo::drawQuad(TextureId tex, const QuadVertex v[4], int frame) {
 
 void HeadlessVideo::drawFrameQuad(TextureId tex, float x0, float x1, float y0, float y1, float uAtX0, float uAtX1,
                                   float vAtY1, float vAtY0, uint32_t argb, int frame) {
+    // A full record grows out of line and comes back: the usual draw then
+    // keeps nothing across a call.
+    if (ops_.size() == ops_.capacity()) {
+        drawFrameQuadAfterGrowing(tex, x0, x1, y0, y1, uAtX0, uAtX1, vAtY1, vAtY0, argb, frame);
+        return;
+    }
     // The corners (x, y, 0) times the world transform summed as transformPoint
     // sums them; each product is made once for the two corners sharing it.
     const Matrix& w = world_;

@@ -13,11 +13,16 @@
 namespace platform {
 
 struct RecordedDraw {
+    RecordedDraw() : x{}, y{}, u{}, v{} {}
+    // The corners left for the caller to write: a draw is recorded for every
+    // quad of every frame.
+    RecordedDraw(TextureId tex, int frameIndex, uint32_t argb, BlendMode mode, uint32_t projection)
+        : texture(tex), frame(frameIndex), color(argb), blend(mode), projectionIndex(projection) {}
     TextureId texture = 0;
     int frame = -1;
     // Corners in strip order after the world transform (view units, y up).
-    float x[4] = {}, y[4] = {};
-    float u[4] = {}, v[4] = {};
+    float x[4], y[4];
+    float u[4], v[4];
     uint32_t color = 0;
     BlendMode blend = BlendMode::Normal;
     // The projection in force, as an index into the projections of its frame:
@@ -36,6 +41,9 @@ struct RecordedOp {
     // Not value-initialised byte by byte before the members' own initialisers:
     // an op is made for every draw.
     RecordedOp() {}
+    // A draw whose corners the caller writes next.
+    RecordedOp(TextureId texture, int frame, uint32_t argb, BlendMode blend, uint32_t projectionIndex)
+        : isDraw(true), draw(texture, frame, argb, blend, projectionIndex) {}
     bool isDraw = false;
     RecordedDraw draw;
     RecordedClear clear;
@@ -157,6 +165,9 @@ private:
     uint32_t projectionIndex_ = 0;  // of the last
     // Starts the frame's projection list with the one in force.
     void restartProjections();
+    void growOps();
+    void drawFrameQuadAfterGrowing(TextureId texture, float x0, float x1, float y0, float y1, float uAtX0,
+                                   float uAtX1, float vAtY1, float vAtY0, uint32_t argb, int frame);
     RecordedDraw& newDraw(TextureId texture, int frame, uint32_t argb);
     bool presentedOnce_ = false;
     int64_t drawCalls_ = 0;

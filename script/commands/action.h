@@ -50,7 +50,7 @@ public:
 
     virtual ActionRunCode execute(Script* self) { return kRunDone; }
     // false: remove and delete.
-    virtual bool update() { return false; }
+    virtual bool update();
     virtual void render() {}
 
     // Set from the command table by createAction: the tag by which process

@@ -199,3 +199,7 @@ ActionData* readActionDataNested(FileStream& stream, int depth) {
 }
 
 ActionData* readActionData(FileStream& stream) { return readActionDataNested(stream, 0); }
+
+// Out of line: the runners then call an entry's update without first testing
+// for this one.
+bool Action::update() { return false; }

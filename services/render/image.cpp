@@ -274,7 +274,10 @@ float Image::frameHeight(int32_t index) const {
     return uv ? (uv->vTop - uv->vBottom) * static_cast<float>(height) : 0.0f;
 }
 
-uint32_t Image::tintedArgb(const Color* color) { return colorToArgb(color->r, color->g, color->b, color->a); }
+void Image::drawTintedFrameAt(platform::Video& device, int32_t index, float x, float y, float w, float h,
+                              const Color* color, int32_t flip) const {
+    drawFrameArgbAt(device, index, x, y, w, h, colorToArgb(color->r, color->g, color->b, color->a), flip);
+}
 
 void Image::drawFrameAt(int32_t index, float x, float y, float w, float h, const Color* color, int32_t flip) const {
     drawFrameAt(platform::video(), index, x, y, w, h, color, flip);

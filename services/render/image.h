@@ -69,15 +69,13 @@ public:
     // draws). Inline: the object views draw through here.
     void drawFrameAt(platform::Video& device, int32_t index, float x, float y, float w, float h, const Color* color,
                      int32_t flip) const {
-        const UV* uv = frame(index);
-        if (!uv) return;
-        float hw = w / 2.0f, hh = h / 2.0f;
-        if (flip == 1 || flip == 3) hw = -hw;
-        if (flip == 2 || flip == 3) hh = -hh;
-        // frame() answers only with the pixels loaded.
-        const uint32_t argb = isUntinted(color) ? 0xFFFFFFFFu : tintedArgb(color);
-        device.drawFrameQuad(texture, x - hw, x + hw, y - hh, y + hh, uv->uLeft, uv->uRight, uv->vTop, uv->vBottom,
-                             argb, index);
+        // A tint is drawn out of line: the untinted draw then calls nothing
+        // but the device and keeps no registers across a call.
+        if (!isUntinted(color)) {
+            drawTintedFrameAt(device, index, x, y, w, h, color, flip);
+            return;
+        }
+        drawFrameArgbAt(device, index, x, y, w, h, 0xFFFFFFFFu, flip);
     }
     void drawFrameRgba(int32_t frame, float x, float y, float w, float h, float r, float g, float b, float a) const;
     void drawFrameCentered(int32_t frame, float w, float h, const Color* color, int32_t flip) const;
@@ -89,9 +87,21 @@ public:
                           const Color* color) const;
 
 private:
-    // colorToArgb of a colour that is there and not opaque white, out of
-    // line for the inline draws.
-    static uint32_t tintedArgb(const Color* color);
+    // A colour that is there and not opaque white, out of line for the inline
+    // draws.
+    void drawTintedFrameAt(platform::Video& device, int32_t index, float x, float y, float w, float h,
+                           const Color* color, int32_t flip) const;
+    void drawFrameArgbAt(platform::Video& device, int32_t index, float x, float y, float w, float h, uint32_t argb,
+                         int32_t flip) const {
+        const UV* uv = frame(index);
+        if (!uv) return;
+        float hw = w / 2.0f, hh = h / 2.0f;
+        if (flip == 1 || flip == 3) hw = -hw;
+        if (flip == 2 || flip == 3) hh = -hh;
+        // frame() answers only with the pixels loaded.
+        device.drawFrameQuad(texture, x - hw, x + hw, y - hh, y + hh, uv->uLeft, uv->uRight, uv->vTop, uv->vBottom,
+                             argb, index);
+    }
     void read(FileStream& stream) override;
     void releasePixels();
 };

@@ -71,7 +71,11 @@ ObjectView::ObjectView(ObjectViewData* d) : data(d), color(new Color), flip(d ? 
 
 ObjectView::~ObjectView() { delete color; }
 
+void ObjectView::update() {}
+
 void ObjectView::draw() { drawOn(platform::video()); }
+
+void ObjectView::drawOn(platform::Video&) {}
 
 bool ObjectView::isVisible(float x, float y) const {
     ViewRect view;

@@ -77,11 +77,13 @@ public:
     ObjectView(const ObjectView&) = delete;
     ObjectView& operator=(const ObjectView&) = delete;
 
-    virtual void update() {}
+    // Out of line, as drawOn: an object then calls its view's own without
+    // first testing for these.
+    virtual void update();
     // Draws on the device in use.
     void draw();
     // The same on that device (the object fetches it once for all its views).
-    virtual void drawOn(platform::Video& device) {}
+    virtual void drawOn(platform::Video& device);
     // On screen for an object at game position (x, y) within the camera's
     // rectangle (touching edges count).
     virtual bool isVisibleIn(float x, float y, const ViewRect& view) const { return frameBoxIn(x, y, view); }

@@ -29,6 +29,11 @@ bool ActionTimer::update() {
     if (!enabled) return true;
     elapsed += gameFrameDelta();
     if (interval > elapsed) return true;
+    return fire();
+}
+
+// Out of line: the frames that only count keep no registers for a handler.
+bool ActionTimer::fire() {
     elapsed -= interval;
     if (Script* script = owner.get()) script->fireEvent(eventName.c_str());
     if (repeats > 0 && --repeats == 0) enabled = false;

@@ -20,6 +20,8 @@ public:
     // Gathers the frame delta while enabled and fires at most once per frame;
     // time beyond one interval carries over. False once killed.
     bool update() override;
+    // The interval is up: the carry, the event, the count of firings.
+    bool fire();
 
     const ActionDataTimer* record;  // holds the timer number
     WeakRef<Script> owner;          // the script whose update list holds it
