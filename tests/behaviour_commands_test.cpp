@@ -37,7 +37,6 @@ namespace {
 
 constexpr float kStep = 1.0f / 64.0f;
 
-CommandSpec updateMove(const std::string& object) { return make(0, {text(object)}); }
 CommandSpec updateBehaviour(const std::string& object) { return make(9, {text(object)}); }
 CommandSpec updateFly(const std::string& object) { return make(13, {text(object)}); }
 CommandSpec updateAI(const std::string& object, int32_t group, const std::string& state, int32_t hearMs,

@@ -62,9 +62,7 @@ CommandSpec group(const std::string& object, int32_t mode, int32_t number) {
 CommandSpec get(const std::string& object, int32_t property, const std::string& destination) {
     return cmd::make(104, {cmd::text(object), cmd::num(property), cmd::text(destination)});
 }
-CommandSpec set(const std::string& object, int32_t property, std::vector<std::string> values) {
-    return cmd::make(115, {cmd::text(object), cmd::num(property), cmd::list(std::move(values))});
-}
+using cmd::set;
 
 // Logs "tag:x,y;" of the running object.
 std::vector<CommandSpec> logPosition(const std::string& tag) {

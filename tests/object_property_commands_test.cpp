@@ -37,9 +37,7 @@ namespace {
 
 using cmd::process;
 
-CommandSpec set(const std::string& object, int32_t property, std::vector<std::string> values) {
-    return cmd::make(115, {cmd::text(object), cmd::num(property), cmd::list(std::move(values))});
-}
+using cmd::set;
 CommandSpec setViewFiller(const std::string& object, bool wait, int32_t msPer100, const std::string& target) {
     return cmd::make(39, {cmd::text(object), cmd::flag(wait), cmd::num(msPer100), cmd::text(target)});
 }

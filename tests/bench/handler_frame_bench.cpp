@@ -42,11 +42,8 @@ namespace {
 
 constexpr int kFrames = 8;
 
-CommandSpec set(const std::string& object, int32_t property, std::vector<std::string> values) {
-    return cmd::make(115, {cmd::text(object), cmd::num(property), cmd::list(std::move(values))});
-}
-
-CommandSpec updateMove(const std::string& object) { return cmd::make(0, {cmd::text(object)}); }
+using cmd::set;
+using cmd::updateMove;
 
 struct Workload {
     int count = 10000;

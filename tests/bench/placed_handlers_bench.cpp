@@ -41,11 +41,8 @@ namespace {
 
 enum class Block { None, AddsVariable, AddsNumberedVariable, Logs };
 
-CommandSpec set(const std::string& object, int32_t property, std::vector<std::string> values) {
-    return cmd::make(115, {cmd::text(object), cmd::num(property), cmd::list(std::move(values))});
-}
-
-CommandSpec updateMove(const std::string& object) { return cmd::make(0, {cmd::text(object)}); }
+using cmd::set;
+using cmd::updateMove;
 
 void writeLevel(int count, Block kind) {
     ContentWriter w;

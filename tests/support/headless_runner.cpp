@@ -436,6 +436,12 @@ CommandSpec logVar(const std::string& variable, bool wholeTree, int32_t x, int32
     return make(95, {text(variable), flag(wholeTree), num(x), num(y), text(format)});
 }
 
+CommandSpec set(const std::string& object, int32_t property, std::vector<std::string> values) {
+    return make(115, {text(object), num(property), list(std::move(values))});
+}
+
+CommandSpec updateMove(const std::string& object) { return make(0, {text(object)}); }
+
 CommandSpec setGame(int32_t operation, std::vector<std::string> values) {
     return make(103, {num(operation), list(std::move(values))});
 }

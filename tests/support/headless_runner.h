@@ -200,6 +200,12 @@ CommandSpec log(int32_t mode, int32_t x, int32_t y);
 CommandSpec logObject(const std::string& object, int32_t x, int32_t y);
 CommandSpec logVar(const std::string& variable, bool wholeTree, int32_t x, int32_t y, const std::string& format);
 
+// Objects.
+// Set: a property of an object (its values as written).
+CommandSpec set(const std::string& object, int32_t property, std::vector<std::string> values);
+// UpdateMove: the object moves by its speeds every frame.
+CommandSpec updateMove(const std::string& object);
+
 // Engine.
 CommandSpec setGame(int32_t operation, std::vector<std::string> values);
 
