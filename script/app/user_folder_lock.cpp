@@ -11,13 +11,6 @@
 
 namespace {
 
-// What Data::load accepts as the name of a file or folder in the
-// application-data folder.
-bool isPlainName(const std::string& name) {
-    return !name.empty() && name != "." && name.find_first_of("/\\") == std::string::npos &&
-           name.find("..") == std::string::npos;
-}
-
 // A text with a one-byte length, as the header stores its names.
 bool readShortText(std::FILE* f, std::string& text) {
     int length = std::fgetc(f);
@@ -39,7 +32,7 @@ std::string namedUserFolder(const Data& data) {
     const bool read = std::fread(version, 1, sizeof version, f) == sizeof version && readShortText(f, folderName) &&
                       readShortText(f, saveName);
     std::fclose(f);
-    if (!read || !isPlainName(folderName) || !isPlainName(saveName)) return "";
+    if (!read || !isPlainName(folderName.c_str()) || !isPlainName(saveName.c_str())) return "";
     std::u16string folder = std::u16string(data.savePath) + u"/" + content::widen(folderName.c_str());
     const size_t longestFile = std::max(saveName.size(), std::strlen("Console.txt"));
     if (folder.size() + 1 + longestFile >= static_cast<size_t>(kDataPathSize)) return "";

@@ -34,6 +34,10 @@ class Wave;
 // savePath and consolePath hold at most 255 units and the terminator.
 constexpr int kDataPathSize = 256;
 
+// A name of a file or folder in the application-data folder, as the main file
+// gives it: false for one that could leave that folder or name it itself.
+bool isPlainName(const char* name);
+
 class Data {
 public:
     // Chooses the layout by whether "Content/Data.mvx" exists and takes the

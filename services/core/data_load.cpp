@@ -26,26 +26,19 @@ namespace {
 // gigabytes.
 constexpr int32_t kMaxStrings = 1 << 20;
 
-// A name from content that could leave the application-data folder (or
-// name the folder itself) is refused.
-bool isPlainName(const char* name) {
-    if (!name[0] || std::strcmp(name, ".") == 0) return false;
-    return !std::strchr(name, '/') && !std::strchr(name, '\\') && !std::strstr(name, "..");
-}
-
-// The application-data folder may not exist yet on a fresh account.
-void createFolderChain(const std::string& folder) {
-    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
-        platform::createDirectory(folder.substr(0, slash));
-    platform::createDirectory(folder);
-}
-
 void copyPath(char16_t* dst, const std::u16string& src) {
     if (src.size() >= static_cast<size_t>(kDataPathSize)) Console::fatal("User folder path too long!");
     wstrCopyBounded(dst, src.c_str(), kDataPathSize);
 }
 
 }  // namespace
+
+// A name from content that could leave the application-data folder (or
+// name the folder itself) is refused.
+bool isPlainName(const char* name) {
+    if (!name[0] || std::strcmp(name, ".") == 0) return false;
+    return !std::strchr(name, '/') && !std::strchr(name, '\\') && !std::strstr(name, "..");
+}
 
 void Data::openUserFolder() {
     std::u16string main = content::widen(mainPath);
@@ -70,7 +63,8 @@ void Data::openUserFolder() {
     if (save.size() >= static_cast<size_t>(kDataPathSize)) Console::fatal("User folder path too long!");
 
     std::string folderUtf8 = wideToUtf8(folder.c_str());
-    createFolderChain(folderUtf8);
+    // The application-data folder may not exist yet on a fresh account.
+    platform::createDirectories(folderUtf8);
     std::string consoleUtf8 = wideToUtf8(consolePath);
     platform::deleteFile(consoleUtf8);
     setConsoleLogPath(consoleUtf8.c_str());
