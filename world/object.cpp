@@ -1,7 +1,6 @@
 #include "world/object.h"
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 #include "platform/matrix.h"
@@ -174,23 +173,20 @@ void setUnturnedRow(float (&row)[4], float x, float y, const platform::Matrix& s
         row[j] = tx * saved.m[0][j] + ty * saved.m[1][j] + 0.0f * saved.m[2][j] + 1.0f * saved.m[3][j];
 }
 
-// The rows 0 to 2 are kept while the caller's transform stays the same.
-platform::Matrix unturnedWorld(float x, float y, const platform::Matrix& saved) {
-    static UnturnedBase last{};
-    static bool known = false;
-    if (!known || std::memcmp(&last.saved, &saved, sizeof saved) != 0) {
-        last = UnturnedBase(saved);
-        known = true;
-    }
-    platform::Matrix world = last.rows;
-    setUnturnedRow(world.m[3], x, y, saved);
-    return world;
-}
-
 }  // namespace
 
 UnturnedBase::UnturnedBase(const platform::Matrix& caller)
     : saved(caller), rows(platform::multiply(platform::identityMatrix(), caller)) {}
+
+namespace {
+// A layer's walk keeps its UnturnedBase for all its objects; an object drawn
+// on its own makes one.
+platform::Matrix unturnedWorld(float x, float y, const platform::Matrix& saved) {
+    platform::Matrix world = UnturnedBase(saved).rows;
+    setUnturnedRow(world.m[3], x, y, saved);
+    return world;
+}
+}  // namespace
 
 inline void Object::drawViewsOn(platform::Video& video) {
     if (view) view->drawOn(video);

@@ -1,12 +1,10 @@
 #include "script/app/user_folder_lock.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/files.h"
 #include "services/core/data.h"
-#include "services/core/data_reading.h"
 #include "services/core/text.h"
 
 namespace {
@@ -33,10 +31,8 @@ std::string namedUserFolder(const Data& data) {
                       readShortText(f, saveName);
     std::fclose(f);
     if (!read || !isPlainName(folderName.c_str()) || !isPlainName(saveName.c_str())) return "";
-    std::u16string folder = std::u16string(data.savePath) + u"/" + content::widen(folderName.c_str());
-    const size_t longestFile = std::max(saveName.size(), std::strlen("Console.txt"));
-    if (folder.size() + 1 + longestFile >= static_cast<size_t>(kDataPathSize)) return "";
-    return wideToUtf8(folder.c_str());
+    const std::u16string folder = userFolderPath(data.savePath, folderName.c_str(), saveName.c_str());
+    return folder.empty() ? "" : wideToUtf8(folder.c_str());
 }
 
 }  // namespace

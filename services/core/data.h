@@ -10,6 +10,7 @@
 // text localization, pack index entries) are ignored when the slot is absent.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "services/core/data_texts.h"
 #include "services/core/ptr_list.h"
@@ -37,6 +38,10 @@ constexpr int kDataPathSize = 256;
 // A name of a file or folder in the application-data folder, as the main file
 // gives it: false for one that could leave that folder or name it itself.
 bool isPlainName(const char* name);
+// The user folder folderName under the application-data folder savePath; ""
+// when the folder, its Console.txt or the save file saveName in it would not
+// fit kDataPathSize.
+std::u16string userFolderPath(const char16_t* savePath, const char* folderName, const char* saveName);
 
 class Data {
 public:

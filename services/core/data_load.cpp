@@ -1,6 +1,7 @@
 // Start-up reading of the main content file: the user folder named by its
 // header, then its sections in file order. Only the tables are read; every
 // record keeps the offset of its body.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -40,6 +41,13 @@ bool isPlainName(const char* name) {
     return !std::strchr(name, '/') && !std::strchr(name, '\\') && !std::strstr(name, "..");
 }
 
+std::u16string userFolderPath(const char16_t* savePath, const char* folderName, const char* saveName) {
+    std::u16string folder = std::u16string(savePath) + u"/" + content::widen(folderName);
+    const size_t longestFile = std::max(std::strlen(saveName), std::strlen("Console.txt"));
+    if (folder.size() + 1 + longestFile >= static_cast<size_t>(kDataPathSize)) return std::u16string();
+    return folder;
+}
+
 void Data::openUserFolder() {
     std::u16string main = content::widen(mainPath);
     if (!fileExists(main.c_str())) {
@@ -56,11 +64,11 @@ void Data::openUserFolder() {
     if (!isPlainName(folderName.c_str())) Console::fatal("Bad user folder name in [%s]!", mainPath);
     if (!isPlainName(saveName.c_str())) Console::fatal("Bad save file name in [%s]!", mainPath);
 
-    std::u16string folder = std::u16string(savePath) + u"/" + content::widen(folderName.c_str());
+    std::u16string folder = userFolderPath(savePath, folderName.c_str(), saveName.c_str());
+    if (folder.empty()) Console::fatal("User folder path too long!");
     copyPath(savePath, folder + u"/");
     copyPath(consolePath, folder + u"/Console.txt");
     std::u16string save = folder + u"/" + content::widen(saveName.c_str());
-    if (save.size() >= static_cast<size_t>(kDataPathSize)) Console::fatal("User folder path too long!");
 
     std::string folderUtf8 = wideToUtf8(folder.c_str());
     // The application-data folder may not exist yet on a fresh account.
