@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_movers.h"
 #include "platform/headless/headless_video.h"
 #include "script/app/game.h"
 #include "script/runtime/registers.h"
@@ -43,7 +44,6 @@ namespace {
 constexpr int kFrames = 8;
 
 using cmd::set;
-using cmd::updateMove;
 
 struct Workload {
     int count = 10000;
@@ -58,16 +58,13 @@ struct Workload {
 
 void writeLevel(const Workload& work, bool fires) {
     ContentWriter w;
-    w.images = {ContentSlot(imagew::imageRecord("strip"))};
-    w.graphicsPack = std::vector<PackEntry>{
-        {0, imagew::packEntry(imagew::Rgba(32, 16), imagew::frameTable(2, imagew::gridFrames(32, 16, 16, 16)))}};
+    bench::addFrameStrip(w, 2);
     imagew::ObjectViewBase view;
     view.w = view.h = 16;
     ObjectTypeSpec type;
     type.group = 0;
     type.views = {imagew::objectAnimatedView(view, {0, 1}, 100, true, false, 0)};
-    std::vector<CommandSpec> create = {set("t", 5, {"0"}), set("t", 4, {"0"}), set("t", 15, {"1", "1"}),
-                                       updateMove("t")};
+    std::vector<CommandSpec> create = bench::moverStart();
     for (int i = 0; i < work.otherVariables; ++i) create.push_back(cmd::addVar("%other" + std::to_string(i), "0"));
     // A variable of another scope is one for all the objects (the level and
     // the game add theirs).
@@ -118,12 +115,7 @@ void runFrames(benchmark::State& state, const std::string& name, const Workload&
     auto level = std::make_unique<Level>();
     level->load("Big.mv");
     gData->loadReferencedImages();
-    auto frame = [&] {
-        level->update();
-        level->render();
-        video.present();
-        deleteRetired();
-    };
+    auto frame = [&] { bench::stepFrame(*level, video); };
     for (int i = 0; i < 3; ++i) frame();
     // The runs are checked for their work: the variable counts down once a
     // firing (one writer for an own variable, every object for a shared one).

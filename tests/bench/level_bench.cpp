@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_movers.h"
 #include "platform/headless/headless_video.h"
 #include "script/app/game.h"
 #include "services/core/data.h"
@@ -67,13 +68,10 @@ namespace {
 enum class Workload { Still, Moving, Timers };
 
 using cmd::set;
-using cmd::updateMove;
 
 void writeLevel(int count, Workload workload) {
     ContentWriter w;
-    w.images = {ContentSlot(imagew::imageRecord("strip"))};
-    w.graphicsPack = std::vector<PackEntry>{
-        {0, imagew::packEntry(imagew::Rgba(32, 16), imagew::frameTable(2, imagew::gridFrames(32, 16, 16, 16)))}};
+    bench::addFrameStrip(w, 2);
     imagew::ObjectViewBase view;
     view.w = view.h = 16;
     ObjectTypeSpec type;
@@ -85,8 +83,7 @@ void writeLevel(int count, Workload workload) {
         // No gravity and no deceleration: the objects keep moving, slowly, and
         // the run turns them back now and then (turnBack) so that they stay in
         // view however many frames it takes.
-        std::vector<CommandSpec> create = {set("t", 5, {"0"}), set("t", 4, {"0"}), set("t", 15, {"1", "1"}),
-                                           updateMove("t")};
+        std::vector<CommandSpec> create = bench::moverStart();
         if (workload == Workload::Timers) {
             create.push_back(cmd::addVar("%n", "0"));
             create.push_back(cmd::timer(1, true, "0", "onTick"));
@@ -147,12 +144,7 @@ void runLevel(benchmark::State& state, const char* name, int count, Workload wor
     auto level = std::make_unique<Level>();
     level->load("Big.mv");
     gData->loadReferencedImages();
-    auto frame = [&] {
-        level->update();
-        level->render();
-        video.present();
-        deleteRetired();
-    };
+    auto frame = [&] { bench::stepFrame(*level, video); };
     // Past the first frames: queued events run, views and the record settle.
     for (int i = 0; i < 3; ++i) frame();
     const size_t heapAfter = heapInUse();

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_movers.h"
 #include "platform/headless/headless_video.h"
 #include "script/app/game.h"
 #include "services/core/data.h"
@@ -42,13 +43,10 @@ namespace {
 enum class Block { None, AddsVariable, AddsNumberedVariable, Logs };
 
 using cmd::set;
-using cmd::updateMove;
 
 void writeLevel(int count, Block kind) {
     ContentWriter w;
-    w.images = {ContentSlot(imagew::imageRecord("strip"))};
-    w.graphicsPack = std::vector<PackEntry>{
-        {0, imagew::packEntry(imagew::Rgba(64, 16), imagew::frameTable(4, imagew::gridFrames(64, 16, 16, 16)))}};
+    bench::addFrameStrip(w, 4);
     imagew::ObjectViewBase view;
     view.w = view.h = 16;
     ObjectTypeSpec type;
@@ -57,10 +55,10 @@ void writeLevel(int count, Block kind) {
     // Slow enough to stay in view over a run. The timer turns them round,
     // each turn naming the next as the timer's event: the type keeps no
     // variable, so a placed block's variable is the only one.
+    std::vector<CommandSpec> create = bench::moverStart();
+    create.push_back(cmd::timer(1, true, "1", "onLeft"));
     type.handlers = {
-        {"onCreate", 0,
-         {set("t", 5, {"0"}), set("t", 4, {"0"}), set("t", 15, {"1", "1"}), updateMove("t"),
-          cmd::timer(1, true, "1", "onLeft")}},
+        {"onCreate", 0, create},
         {"onLeft", 0, {set("t", 15, {"-1", "1"}), cmd::setTimer(1, 4, "onRight")}},
         {"onRight", 0, {set("t", 15, {"1", "1"}), cmd::setTimer(1, 4, "onLeft")}},
     };
@@ -108,12 +106,7 @@ void runLevel(benchmark::State& state, const char* name, int count, Block kind) 
     auto level = std::make_unique<Level>();
     level->load("Big.mv");
     gData->loadReferencedImages();
-    auto frame = [&] {
-        level->update();
-        level->render();
-        video.present();
-        deleteRetired();
-    };
+    auto frame = [&] { bench::stepFrame(*level, video); };
     // Sized before the loops, so that the names cost nothing inside a dump.
     const std::string objects = " objects=" + std::to_string(count);
     const std::string steady = std::string(name) + " steady frames=20" + objects;
