@@ -9,6 +9,7 @@
 #include "support/content_writer.h"
 #include "support/headless_runner.h"
 #include "support/image_writer.h"
+#include "support/world_writer.h"
 #include "world/level.h"
 
 namespace bench {
@@ -24,6 +25,26 @@ inline void addFrameStrip(ContentWriter& w, int frames) {
 // No deceleration and no gravity, speed 1 to the right, moved every frame.
 inline std::vector<CommandSpec> moverStart() {
     return {cmd::set("t", 5, {"0"}), cmd::set("t", 4, {"0"}), cmd::set("t", 15, {"1", "1"}), cmd::updateMove("t")};
+}
+
+// count objects of type 0, ids from 0, in rows of 100 spread over width x
+// height about the centre of a level 2000 x 1000: the same area whatever the
+// count.
+inline std::vector<PlacedObjectSpec> objectGrid(int count, int width, int height) {
+    const int rowStep = height * 100 / count;
+    std::vector<PlacedObjectSpec> objects;
+    objects.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        objects.push_back(placed(0, i, (i % 100) * (width / 100) - width / 2, (i / 100) * rowStep - height / 2));
+    return objects;
+}
+
+// A level of one item layer "Items" holding the objects.
+inline LevelSpec gridLevel(const std::vector<PlacedObjectSpec>& objects) {
+    LevelSpec level;
+    level.slotCount = static_cast<int32_t>(objects.size());
+    level.layers = {itemLayer("Items", 2000, 1000, objects)};
+    return level;
 }
 
 inline void stepFrame(Level& level, platform::HeadlessVideo& video) {

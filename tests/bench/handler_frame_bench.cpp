@@ -77,19 +77,7 @@ void writeLevel(const Workload& work, bool fires) {
     w.groups = {"All"};
     w.objects = {ContentSlot(objectTypeRecord(type))};
     const int width = 900, height = 700;
-    const int rowStep = height * 100 / work.count;
-    std::vector<PlacedObjectSpec> objects;
-    objects.reserve(static_cast<size_t>(work.count));
-    for (int i = 0; i < work.count; ++i) {
-        PlacedObjectSpec o;
-        o.id = i;
-        o.x = (i % 100) * (width / 100) - width / 2;
-        o.y = (i / 100) * rowStep - height / 2;
-        objects.push_back(o);
-    }
-    LevelSpec level;
-    level.slotCount = work.count;
-    level.layers = {itemLayer("Items", 2000, 1000, objects)};
+    LevelSpec level = bench::gridLevel(bench::objectGrid(work.count, width, height));
     // The level's own variable, for the workloads that write one.
     level.handlers = {{"onInit", 0, {cmd::addVar("#n", "0")}}};
     w.levels = {{"Big.mv", levelBody(level)}};

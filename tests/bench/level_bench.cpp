@@ -97,19 +97,7 @@ void writeLevel(int count, Workload workload) {
     // objects over twice the view each way, movers all inside it.
     const bool inView = workload != Workload::Still;
     const int width = inView ? 900 : 2000, height = inView ? 700 : 1000;
-    const int rowStep = height * 100 / count;
-    std::vector<PlacedObjectSpec> objects;
-    objects.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        PlacedObjectSpec o;
-        o.id = i;
-        o.x = (i % 100) * (width / 100) - width / 2;
-        o.y = (i / 100) * rowStep - height / 2;
-        objects.push_back(o);
-    }
-    LevelSpec level;
-    level.slotCount = count;
-    level.layers = {itemLayer("Items", 2000, 1000, objects)};
+    LevelSpec level = bench::gridLevel(bench::objectGrid(count, width, height));
     w.levels = {{"Big.mv", levelBody(level)}};
     completeForLevels(w);
     w.write();

@@ -69,18 +69,13 @@ void writeLevel(int count, Block kind) {
     w.objects = {ContentSlot(objectTypeRecord(type))};
     // Rows of 100, all inside the view whatever the count.
     const int width = 900, height = 700;
-    const int rowStep = height * 100 / count;
-    std::vector<PlacedObjectSpec> objects;
-    objects.reserve(static_cast<size_t>(count));
+    std::vector<PlacedObjectSpec> objects = bench::objectGrid(count, width, height);
     for (int i = 0; i < count; ++i) {
         // Every block different: the variable starts at the object's number.
         if (kind == Block::AddsNumberedVariable) block = {{"onInit", 0, {cmd::addVar("%own", std::to_string(i))}}};
-        objects.push_back(
-            placed(0, i, (i % 100) * (width / 100) - width / 2, (i / 100) * rowStep - height / 2, block));
+        objects[static_cast<size_t>(i)].overrides = block;
     }
-    LevelSpec level;
-    level.slotCount = count;
-    level.layers = {itemLayer("Items", 2000, 1000, objects)};
+    LevelSpec level = bench::gridLevel(objects);
     w.levels = {{"Big.mv", levelBody(level)}};
     completeForLevels(w);
     w.write();
